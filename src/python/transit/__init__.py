@@ -221,7 +221,7 @@ def report(code, lat=None, lon=None, height=0, *, sites=None, names=None, tz=Non
         pl = ["" if p is None else p for p in pl]
         zo = ["" if z is None else z for z in zo]
         if _has_column(sites, "horizon"):
-            hz = ["" if h is None else h.strip() for h in _column(sites, ["horizon"], n, empty)]
+            hz = ["" if h is None else str(h).strip() for h in _column(sites, ["horizon"], n, empty)]
     elif isinstance(lat, str) or (lon is None and lat is not None and all(isinstance(x, str) for x in lat)):
         pl = [lat] if isinstance(lat, str) else list(lat)
         n = len(pl)
