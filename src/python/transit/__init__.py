@@ -11,7 +11,8 @@ angles from north through east; the Sun's altitude with refraction. Times
 are UTC as ISO 8601 text (the command line's), and for the years that
 numpy's datetime64[ns] holds (1678 to 2261) also as datetimes in UTC; years
 before 1 are astronomical (0 is 1 BCE) and dates before 1582-10-15 are
-Julian.
+Julian. A horizon profile (``horizon=`` of :func:`report`, :func:`disc` and :func:`sky`) gives the skyline's
+apparent altitude in degrees at azimuths in degrees from north through east.
 
 Failures raise :class:`Error` subclasses with the command line's words:
 :class:`UsageError`, :class:`NotFound`, :class:`SiteError`,
