@@ -396,6 +396,23 @@ void appendCsvSite(std::string& out, const TransitContext& t, const SiteOutcome&
     out.erase(leadStart, rowsStart - leadStart);
 }
 
+}  // namespace
+
+void appendHorizonVisibleSeconds(std::string& out, const SitePlan& p, const HorizonView& h) {
+    if (p.visibility != Visibility::noTransit) appendSecondsText(out, h.visibleSeconds);
+}
+
+void appendHorizonIntervals(std::string& out, const TransitContext& t, const HorizonView& h) {
+    for (std::size_t k = 0; k < h.visible.size(); ++k) {
+        if (k) out += ';';
+        appendUtcText(out, t, sinceDayStart(utcOf(t.elements, h.visible[k].from)));
+        out += '/';
+        appendUtcText(out, t, sinceDayStart(utcOf(t.elements, h.visible[k].to)));
+    }
+}
+
+namespace {
+
 // The horizon's columns at the end of each of the site's rows from
 // `start` (one an event; after a fault the one row, with them empty): the
 // skyline's altitude at the Sun's azimuth and whether the Sun is clear of
@@ -408,15 +425,10 @@ void appendCsvHorizon(std::string& out, std::size_t start, const TransitContext&
     if (s.horizonView && s.plan) {
         const HorizonView& h = *s.horizonView;
         site += ',';
-        if (s.plan->visibility != Visibility::noTransit) appendSecondsText(site, h.visibleSeconds);
+        appendHorizonVisibleSeconds(site, *s.plan, h);
         site += ',';
         std::string intervals;
-        for (const SunInterval& v : h.visible) {
-            if (!intervals.empty()) intervals += ';';
-            appendUtcText(intervals, t, sinceDayStart(utcOf(t.elements, v.from)));
-            intervals += '/';
-            appendUtcText(intervals, t, sinceDayStart(utcOf(t.elements, v.to)));
-        }
+        appendHorizonIntervals(intervals, t, h);
         appendCsvField(site, intervals);
     } else {
         site = ",,";  // the time clear and the intervals, empty

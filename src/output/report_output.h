@@ -34,6 +34,11 @@ std::string eventUtcText(const TransitContext& t, const EventPlan& ev);
 
 // The site's duration_s from I to IV: none without a transit.
 void appendDurationSeconds(std::string& out, const SitePlan& p);
+// The site's time clear of the horizon profile (horizon_visible_duration_s,
+// seconds: none without a transit) and the intervals it is clear
+// (horizon_intervals: "from/to" in UTC, separated by semicolons).
+void appendHorizonVisibleSeconds(std::string& out, const SitePlan& p, const HorizonView& h);
+void appendHorizonIntervals(std::string& out, const TransitContext& t, const HorizonView& h);
 // The zone field of CSV and JSON (s.zone set): the clock's name at greatest
 // transit ("LMT" where the site's zone kept local mean time then).
 std::string_view zoneField(const TransitContext& t, const SiteOutcome& s);

@@ -154,7 +154,17 @@ void fillPlannedSite(const TransitContext& t, const SiteOutcome& s, const RowCol
         f.numbers(NumberColumn::sunAzimuth)[i] = field(ReportField::angle, ev.sunAzimuth);
         f.numbers(NumberColumn::sunGeometricAltitude)[i] = field(ReportField::angle, ev.sunGeometricAltitude);
         rows.flags[static_cast<std::size_t>(FlagColumn::sunUp)][i] = ev.sunUp ? 1 : 0;
+        if (s.horizonView) {
+            f.numbers(NumberColumn::horizonAltitude)[i] = field(ReportField::angle, s.horizonView->horizonAltitude[i]);
+            rows.flags[static_cast<std::size_t>(FlagColumn::sunClearOfHorizon)][i] = s.horizonView->seen[i] ? 1 : 0;
+        }
     }
+    if (!s.horizonView) return;
+    const HorizonView& h = *s.horizonView;
+    setAll(f.numbers(NumberColumn::horizonVisibleDuration), 5,
+           readBack(f.scratch, [&](std::string& o) { appendHorizonVisibleSeconds(o, p, h); }));
+    appendHorizonIntervals(f.begin(TextColumn::horizonIntervals), t, h);
+    f.end();
 }
 
 void fillFaultedSite(const TransitContext& t, const SiteOutcome& s, const RowColumns& rows, SiteTexts& texts) {

@@ -21,16 +21,16 @@ namespace tr {
 
 enum class NumberColumn {
     latitude, longitude, height, distance, positionAngle, vertexAngle, sunAltitude, sunAzimuth, longitudeWest,
-    sunGeometricAltitude, deltaTSigma, minAltitude, duration, visibleDuration
+    sunGeometricAltitude, deltaTSigma, minAltitude, duration, visibleDuration, horizonAltitude, horizonVisibleDuration
 };
-inline constexpr std::array<std::string_view, 14> numberColumnNames = {
+inline constexpr std::array<std::string_view, 16> numberColumnNames = {
     "latitude", "longitude", "height", "distance_arcsec", "position_angle_deg", "vertex_angle_deg",
     "sun_altitude_deg", "sun_azimuth_deg", "longitude_west", "sun_geometric_altitude_deg", "delta_t_sigma_s",
-    "min_altitude_deg", "duration_s", "visible_duration_s"};
+    "min_altitude_deg", "duration_s", "visible_duration_s", "horizon_altitude_deg", "horizon_visible_duration_s"};
 
 // true 1, false 0, an empty field -1.
-enum class FlagColumn { sunUp, converged };
-inline constexpr std::array<std::string_view, 2> flagColumnNames = {"sun_up", "converged"};
+enum class FlagColumn { sunUp, converged, sunClearOfHorizon };
+inline constexpr std::array<std::string_view, 3> flagColumnNames = {"sun_up", "converged", "sun_clear_of_horizon"};
 
 // The instants of the texts utc, sunrise and sunset; noInstant where the
 // text is empty, the dates are unknown or the instant is out of the range
@@ -43,12 +43,12 @@ inline constexpr std::int64_t noInstant = std::numeric_limits<std::int64_t>::min
 // "computation_fault"), empty for a site computed.
 enum class TextColumn {
     name, visibility, event, utc, local, timeZone, sunrise, sunset, error, sunriseLocal, sunsetLocal,
-    minAltitudeRise, minAltitudeSet, minAltitudeRiseLocal, minAltitudeSetLocal, errorKind
+    minAltitudeRise, minAltitudeSet, minAltitudeRiseLocal, minAltitudeSetLocal, errorKind, horizonIntervals
 };
-inline constexpr std::array<std::string_view, 16> textColumnNames = {
+inline constexpr std::array<std::string_view, 17> textColumnNames = {
     "name", "visibility", "event", "utc", "local", "time_zone", "sunrise", "sunset", "error", "sunrise_local",
     "sunset_local", "min_altitude_rise", "min_altitude_set", "min_altitude_rise_local", "min_altitude_set_local",
-    "error_kind"};
+    "error_kind", "horizon_intervals"};
 // Those whose text changes from row to row of a site; the others are the
 // site's, the same on each of its rows.
 inline constexpr bool textOfRow(TextColumn c) {
@@ -79,7 +79,8 @@ struct SiteTexts {
     }
 };
 
-// The five rows of a site planned (s.plan set); FatalError from the
+// The five rows of a site planned (s.plan set), with the Sun against its
+// horizon profile where it has one (s.horizonView); FatalError from the
 // formatting as from the report's own.
 void fillPlannedSite(const TransitContext& t, const SiteOutcome& s, const RowColumns& rows, SiteTexts& texts);
 // The one row of a site whose computation faulted (s.plan empty, s.fault

@@ -205,8 +205,9 @@ py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColu
     const FixedWords words;
     {
         py::gil_scoped_release free;
-        const ReportSetting setting =
-            openReport(c, request, [&notes](std::string_view said) { notes.emplace_back(said); });
+        ReportSetting setting = openReport(c, request, [&notes](std::string_view said) { notes.emplace_back(said); });
+        if (sites.horizons) useSiteHorizons(setting, "sites");
+        SiteHorizons horizons;
         const TransitContext& t = setting.transit;
         heading = reportOpening(t, OutputFormat::csv);
         const auto columnsAt = [&](std::size_t row) {
@@ -240,7 +241,9 @@ py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColu
                                           : placeFromFields(record.name, place, height);
             const RowColumns at = columnsAt(rowsPerSite * i);
             const std::string name = record.name;
+            const std::string horizonFile = sites.horizons ? sites.horizons->text(i) : std::string();
             ReportSite taken = takeReportSite(c, setting, std::move(record));
+            takeSiteHorizon(horizons, t, horizonFile, taken);
             for (const std::string& note : taken.resolved.notes) b.messages.push_back(taken.where + ": " + note);
             if (!taken.outcome) {
                 fillRefusedSite({name, latitude, longitude, height}, taken.resolved.refusalKind,

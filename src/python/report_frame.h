@@ -7,6 +7,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ FieldColumn fieldColumn(const pybind11::object& column, std::size_t n);
 struct SiteColumns {
     std::size_t count = 0;
     FieldColumn names, latitudes, longitudes, heights, places, zones;
+    // A sites file's horizon column: each site's horizon profile file
+    // (empty for the flat horizon); none without the column.
+    std::optional<FieldColumn> horizons;
 };
 
 // `request` without its sites, `sites` of equal length; the site "site N"

@@ -27,6 +27,7 @@
 #include "python/report_columns.h"
 #include "python/report_frame.h"
 #include "shipped_data/shipped_data.h"
+#include "sites/horizon_file.h"
 #include "sites/sites_file.h"
 #include "text/csv_records.h"
 #include "use_cases/parameters.h"
@@ -79,6 +80,76 @@ void applyParameter(std::span<const Parameter<Request>> parameters, Request& r, 
 
 Notes collect(std::vector<std::string>& into) {
     return [&into](std::string_view words) { into.emplace_back(words); };
+}
+
+// The horizon profile of a call, as the Python face passes it: None; a
+// horizon file's path (read by the use case, which names it in its
+// problems); ("inline", "az:alt,...") as the server's parameter reads it;
+// or ("points", float64 array of (azimuth, altitude) rows), checked by the
+// file's rules. A profile given is named "inline", as the server names its
+// own. A bad one is a usage Failure of --horizon naming the point.
+struct HorizonArgument {
+    std::string file;
+    std::optional<HorizonProfile> given;
+};
+
+HorizonArgument horizonArgument(const py::object& horizon) {
+    HorizonArgument a;
+    if (horizon.is_none()) return a;
+    if (py::isinstance<py::str>(horizon)) {
+        a.file = horizon.cast<std::string>();
+        return a;
+    }
+    const auto [form, value] = horizon.cast<std::pair<std::string, py::object>>();
+    HorizonReading r;
+    if (form == "inline") {
+        r = parseInlineHorizon(value.cast<std::string>());
+    } else {
+        const auto points = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(value);
+        if (!points) PyErr_Clear();
+        if (!points || points.ndim() != 2 || points.shape(1) != 2)
+            throw usageFailure("--horizon", "needs (azimuth, altitude) pairs");
+        std::vector<HorizonPoint> list;
+        for (py::ssize_t i = 0; i < points.shape(0); ++i) list.push_back({points.at(i, 0), points.at(i, 1)});
+        r = horizonOfPoints(std::move(list));
+    }
+    if (!r.profile) throw usageFailure("--horizon", r.problem);
+    a.file = "inline";
+    a.given = std::move(r.profile);
+    return a;
+}
+
+// A picture of one site's transit (transit disc, transit sky) drawn in
+// memory: the request's site, format, width, clock and horizon set through
+// the command line's parameters, `draw` its use case. Returns (bytes,
+// notes).
+template <class Request>
+py::tuple sitePicture(Request& r, std::span<const Parameter<Request>> parameters, const std::string& code,
+                      const std::string& site, const std::string& format, const std::optional<std::string>& width,
+                      const std::string& tz, const py::object& horizon,
+                      void (*draw)(Catalogue&, const Request&, const Notes&)) {
+    r.code = code;
+    r.siteText = site;
+    r.output = "(memory)";
+    if (width) applyParameter(parameters, r, "--width", *width);
+    if (!tz.empty()) applyParameter(parameters, r, "--tz", tz);
+    for (const auto& [name, f] : pictureFormatNames)
+        if (name == format) r.picture = f;
+    if (!r.picture) throw usageFailure("--format", "\"" + format + "\" is none of png, svg, pdf");
+    HorizonArgument h = horizonArgument(horizon);
+    r.horizonFile = std::move(h.file);
+    r.horizonGiven = std::move(h.given);
+    OutputSink sink;
+    sink.inMemory = true;
+    r.memory = &sink;
+    std::vector<std::string> notes;
+    {
+        py::gil_scoped_release free;
+        r.site = siteArgumentRecord(1, r.siteText);
+        resetArithmetic();
+        draw(catalogue(), r, collect(notes));
+    }
+    return py::make_tuple(py::bytes(sink.buffer), notes);
 }
 
 // The CSV text's rows (its header first).
@@ -206,12 +277,21 @@ PYBIND11_MODULE(_transit, m) {
     m.def(
         "report_frame",
         [](const std::string& code, py::object names, py::object latitudes, py::object longitudes, py::object heights,
-           py::object places, py::object zones, const std::string& tz, const std::string& minAltitude,
-           const std::string& deltaT, unsigned jobs) {
+           py::object places, py::object zones, py::object horizons, const std::string& tz,
+           const std::string& minAltitude, const std::string& deltaT, const py::object& horizon, unsigned jobs) {
             const std::size_t n = py::len(latitudes.is_none() ? places : latitudes);
-            const SiteColumns sites{n, fieldColumn(names, n),   fieldColumn(latitudes, n), fieldColumn(longitudes, n),
-                                    fieldColumn(heights, n), fieldColumn(places, n),    fieldColumn(zones, n)};
+            const SiteColumns sites{n,
+                                    fieldColumn(names, n),
+                                    fieldColumn(latitudes, n),
+                                    fieldColumn(longitudes, n),
+                                    fieldColumn(heights, n),
+                                    fieldColumn(places, n),
+                                    fieldColumn(zones, n),
+                                    horizons.is_none() ? std::nullopt : std::optional(fieldColumn(horizons, n))};
             ReportRequest request;
+            HorizonArgument h = horizonArgument(horizon);
+            request.horizonFile = std::move(h.file);
+            request.horizonGiven = std::move(h.given);
             request.code = code;
             request.format = OutputFormat::csv;
             request.jobs = jobs;
@@ -221,8 +301,8 @@ PYBIND11_MODULE(_transit, m) {
             return reportFrame(catalogue(), request, sites);
         },
         py::arg("code"), py::arg("names"), py::arg("latitudes"), py::arg("longitudes"), py::arg("heights"),
-        py::arg("places"), py::arg("zones"), py::arg("tz"), py::arg("min_altitude"), py::arg("delta_t"),
-        py::arg("jobs"));
+        py::arg("places"), py::arg("zones"), py::arg("horizons"), py::arg("tz"), py::arg("min_altitude"),
+        py::arg("delta_t"), py::arg("horizon"), py::arg("jobs"));
 
     m.def(
         "map_grid_csv",
@@ -296,30 +376,25 @@ PYBIND11_MODULE(_transit, m) {
     m.def(
         "disc",
         [](const std::string& code, const std::string& site, const std::string& up, const std::string& view,
-           const std::string& format, std::optional<std::string> width, const std::string& tz) {
+           const std::string& format, std::optional<std::string> width, const std::string& tz,
+           const py::object& horizon) {
             DiscRequest r;
-            r.code = code;
-            r.siteText = site;
-            r.output = "(memory)";
             applyParameter(discParameters(), r, "--up", up);
             applyParameter(discParameters(), r, "--view", view);
-            if (width) applyParameter(discParameters(), r, "--width", *width);
-            if (!tz.empty()) applyParameter(discParameters(), r, "--tz", tz);
-            for (const auto& [name, f] : pictureFormatNames)
-                if (name == format) r.picture = f;
-            if (!r.picture) throw usageFailure("--format", "\"" + format + "\" is none of png, svg, pdf");
-            OutputSink sink;
-            sink.inMemory = true;
-            r.memory = &sink;
-            std::vector<std::string> notes;
-            {
-                py::gil_scoped_release free;
-                r.site = siteArgumentRecord(1, r.siteText);
-                resetArithmetic();
-                drawSiteDisc(catalogue(), r, collect(notes));
-            }
-            return py::make_tuple(py::bytes(sink.buffer), notes);
+            return sitePicture(r, discParameters(), code, site, format, width, tz, horizon, &drawSiteDisc);
         },
         py::arg("code"), py::arg("site"), py::arg("up"), py::arg("view"), py::arg("format"), py::arg("width"),
-        py::arg("tz"));
+        py::arg("tz"), py::arg("horizon"));
+
+    m.def(
+        "sky",
+        [](const std::string& code, const std::string& site, const std::string& format,
+           std::optional<std::string> width, const std::string& tz, std::optional<std::string> minAltitude,
+           const py::object& horizon) {
+            SkyRequest r;
+            if (minAltitude) applyParameter(skyParameters(), r, "--min-altitude", *minAltitude);
+            return sitePicture(r, skyParameters(), code, site, format, width, tz, horizon, &drawSkyChart);
+        },
+        py::arg("code"), py::arg("site"), py::arg("format"), py::arg("width"), py::arg("tz"), py::arg("min_altitude"),
+        py::arg("horizon"));
 }

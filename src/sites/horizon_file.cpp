@@ -209,6 +209,13 @@ HorizonReading parseInlineHorizon(std::string_view text) {
     return finish(std::move(points), "inline");
 }
 
+HorizonReading horizonOfPoints(std::vector<HorizonPoint> points) {
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (std::string problem = pointProblem(points[i]); !problem.empty())
+            return failed(fmt::format("point {}: {}", i + 1, problem));
+    return finish(std::move(points), "points");
+}
+
 HorizonReading readHorizonFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return failed(fmt::format("{}: cannot be read", path));

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "site/horizon_profile.h"
 
@@ -41,6 +42,12 @@ inline constexpr std::size_t mostInlineHorizonPoints = 360;
 // the point ("point 3: azimuth 400 is outside 0..360"); more than
 // largestInlineHorizon bytes or mostInlineHorizonPoints points is refused.
 HorizonReading parseInlineHorizon(std::string_view text);
+
+// The profile of points given as numbers (a program's list of azimuth and
+// altitude pairs, degrees), checked by the rules of a file's, a problem
+// naming the point from 1 ("point 3: altitude 95 is outside -5..90"; NaN
+// is outside every range).
+HorizonReading horizonOfPoints(std::vector<HorizonPoint> points);
 
 // The file `path` read and parsed; a file over largestHorizonFile bytes or
 // one that cannot be read is refused. Problems name the file.

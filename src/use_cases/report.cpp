@@ -45,33 +45,6 @@ struct Batch {
     std::size_t failed = 0;    // sites refused or whose computation faulted
 };
 
-// The horizon profiles a sites file's rows name, each read once, under
-// the minimum altitude; what is wrong with one is said for every row that
-// names it.
-struct SiteHorizons {
-    std::mutex mutex;
-    struct Read {
-        std::shared_ptr<const HorizonLine> line;
-        std::string problem;
-    };
-    std::map<std::string, Read> read;
-};
-
-SiteHorizons::Read siteHorizon(SiteHorizons& h, const std::string& file, const MinimumAltitude& minAltitude) {
-    {
-        const std::lock_guard<std::mutex> lock(h.mutex);
-        if (const auto it = h.read.find(file); it != h.read.end()) return it->second;
-    }
-    // Read outside the lock: two workers reading one file at once keep
-    // either's, the same.
-    SiteHorizons::Read r;
-    HorizonReading reading = readHorizonFile(file);
-    if (reading.profile) r.line = std::make_shared<const HorizonLine>(horizonLineOf(*reading.profile, minAltitude));
-    else r.problem = reading.problem;
-    const std::lock_guard<std::mutex> lock(h.mutex);
-    return h.read.emplace(file, std::move(r)).first->second;
-}
-
 struct Report {
     const ReportSetting& setting;
     const TransitContext& transit;
@@ -97,17 +70,7 @@ void workSite(const Report& r, const SiteInput& in, Batch& b) {
     SiteRecord record = in.argument ? r.request.sites[in.argument - 1] : siteRecordOf(r.sitesFile, in.row);
     const std::string horizonFile = record.horizonFile;
     ReportSite taken = takeReportSite(r.catalogue, r.setting, std::move(record));
-    if (taken.outcome && !horizonFile.empty()) {
-        SiteHorizons::Read h = siteHorizon(r.horizons, horizonFile, t.minAltitude);
-        if (!h.line) {
-            taken.outcome.reset();
-            taken.resolved.refusal = "horizon profile " + h.problem;
-            taken.resolved.refusalKind = FailureKind::input;
-        } else {
-            taken.outcome->horizonLine = std::move(h.line);
-            taken.outcome->horizonFile = horizonFile;
-        }
-    }
+    takeSiteHorizon(r.horizons, t, horizonFile, taken);
     for (const std::string& note : taken.resolved.notes) b.messages.push_back(taken.where + ": " + note);
     if (!taken.outcome) {
         b.messages.push_back(taken.where + ": " + taken.resolved.refusal);
@@ -170,6 +133,42 @@ ReportSetting openReport(Catalogue& c, const ReportRequest& o, const Notes& note
     return r;
 }
 
+SiteHorizons::Read siteHorizon(SiteHorizons& h, const std::string& file, const MinimumAltitude& minAltitude) {
+    {
+        const std::lock_guard<std::mutex> lock(h.mutex);
+        if (const auto it = h.read.find(file); it != h.read.end()) return it->second;
+    }
+    // Read outside the lock: two workers reading one file at once keep
+    // either's, the same.
+    SiteHorizons::Read r;
+    HorizonReading reading = readHorizonFile(file);
+    if (reading.profile) r.line = std::make_shared<const HorizonLine>(horizonLineOf(*reading.profile, minAltitude));
+    else r.problem = reading.problem;
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    return h.read.emplace(file, std::move(r)).first->second;
+}
+
+void useSiteHorizons(ReportSetting& r, const std::string& label) {
+    // One skyline for a site: the file's own or the command line's.
+    if (r.transit.horizon)
+        throw failure(FailureKind::usage, label + ": the horizon column names each site's horizon profile; give "
+                                                  "--horizon only with a sites file that has none");
+    r.transit.siteHorizons = true;
+}
+
+void takeSiteHorizon(SiteHorizons& h, const TransitContext& t, const std::string& file, ReportSite& taken) {
+    if (!taken.outcome || file.empty()) return;
+    SiteHorizons::Read read = siteHorizon(h, file, t.minAltitude);
+    if (!read.line) {
+        taken.outcome.reset();
+        taken.resolved.refusal = "horizon profile " + read.problem;
+        taken.resolved.refusalKind = FailureKind::input;
+    } else {
+        taken.outcome->horizonLine = std::move(read.line);
+        taken.outcome->horizonFile = file;
+    }
+}
+
 ReportSite takeReportSite(Catalogue& c, const ReportSetting& r, SiteRecord record) {
     ReportSite taken;
     taken.where = record.where + (record.name.empty() ? "" : " (" + printable(record.name) + ")");
@@ -212,12 +211,7 @@ ReportSummary reportSites(Catalogue& c, const ReportRequest& o, OutputSink& out,
         if (notes && o.verbose) notes(sitesFile.understood);
         if (notes)
             for (const std::string& note : sitesFile.notes) notes(note);
-        // One skyline for a site: the file's own or the command line's.
-        if (sitesFile.horizon >= 0 && t.horizon)
-            throw failure(FailureKind::usage,
-                          sitesFile.label + ": the horizon column names each site's horizon profile; give --horizon "
-                                            "only with a sites file that has none");
-        setting.transit.siteHorizons = sitesFile.horizon >= 0;
+        if (sitesFile.horizon >= 0) useSiteHorizons(setting, sitesFile.label);
     }
 
     SiteHorizons horizons;

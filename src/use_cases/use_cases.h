@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -222,6 +224,24 @@ struct ReportSite {
     std::optional<SiteOutcome> outcome;
 };
 ReportSite takeReportSite(Catalogue& c, const ReportSetting& r, SiteRecord record);
+// The horizon profiles that a sites file's rows name, each read once
+// (its line under the report's minimum altitude) for every worker.
+struct SiteHorizons {
+    std::mutex mutex;
+    struct Read {
+        std::shared_ptr<const HorizonLine> line;
+        std::string problem;  // the reader's words, the file and line named
+    };
+    std::map<std::string, Read> read;
+};
+SiteHorizons::Read siteHorizon(SiteHorizons& h, const std::string& file, const MinimumAltitude& minAltitude);
+// The sites have a horizon column (`label` names their file): each site
+// may have a skyline of its own, and --horizon is refused (usage).
+void useSiteHorizons(ReportSetting& r, const std::string& label);
+// The site's own skyline, from the file its row named (empty for none):
+// the site refused, a Failure of kind input in `taken.resolved`, when
+// the file cannot be read or holds no profile.
+void takeSiteHorizon(SiteHorizons& h, const TransitContext& t, const std::string& file, ReportSite& taken);
 // The site's plan and the Sun against the horizon profile; an arithmetic
 // fault throws FatalError.
 void planReportSite(const TransitContext& t, SiteOutcome& s);

@@ -224,3 +224,151 @@ def test_faulted_and_refused_sites_keep_their_places_among_the_rows(tmp_path):
     assert mixed.site.tolist() == [0] * 5 + [1] + [2] * 5
     out, _, _ = run_cli("report", "m16", "--format", "csv", *site_args([(52.5, 13.4), (48.85, 2.35)]))
     assert_rows_equal(mixed[mixed.site != 1], csv_rows(out))
+
+
+# A wall of 10 degrees to the east: from London on 2032-11-13 the Sun rises behind it during the transit and
+# clears it at about 08:39 UTC, more than an hour after sunrise.
+WALL = [(0, 0), (45, 10), (135, 10), (180, 0)]
+LONDON = (51.5074, -0.1278, 0)
+HORIZON_SITES = [LONDON, (52.5, 13.4, 34), (40.7, -74.0, 10), (-33.92, 151.2, 0)]
+FIXTURES = os.path.join(os.path.dirname(__file__), "..", "sites", "fixtures")
+HORIZON_COLUMNS = ["horizon_altitude_deg", "sun_clear_of_horizon", "horizon_visible_duration_s", "horizon_intervals"]
+
+
+def wall_file(tmp_path, name="wall.csv"):
+    path = tmp_path / name
+    path.write_text("azimuth,altitude\n" + "".join(f"{a},{h}\n" for a, h in WALL))
+    return path
+
+
+@pytest.mark.parametrize("form", ["file", "path", "pairs", "array", "inline"])
+def test_report_against_a_horizon_is_the_csv_with_it(tmp_path, form):
+    path = wall_file(tmp_path)
+    out, _, _ = run_cli("report", "m2032", "--format", "csv", "--horizon", str(path), *site_args(HORIZON_SITES))
+    rows = csv_rows(out)
+    horizon = {"file": str(path), "path": path, "pairs": WALL, "array": np.array(WALL, dtype=float),
+               "inline": ",".join(f"{a}:{h}" for a, h in WALL)}[form]
+    lat, lon, h = (np.array(c, dtype=float) for c in zip(*HORIZON_SITES))
+    frame = transit.report("m2032", lat, lon, h, horizon=horizon)
+    assert_rows_equal(frame, rows)
+    assert [c for c in frame.columns if not c.endswith("_time")] == list(rows[0]) + ["site", "error_kind"]
+    assert list(rows[0])[-4:] == HORIZON_COLUMNS
+    assert str(frame.sun_clear_of_horizon.dtype) == "boolean"
+    # The fixture shows the fault it is there for: London's Sun up at greatest transit but I and II behind
+    # the wall, and seen for less than the time it is up.
+    london = frame[frame.site == 0]
+    assert london.sun_clear_of_horizon.tolist() == [False, False, True, True, True]
+    assert london.horizon_visible_duration_s.iloc[0] < london.visible_duration_s.iloc[0]
+    assert london.horizon_intervals.iloc[0].startswith("2032-11-13T08:39")
+
+
+def test_a_pvgis_horizon_is_read_as_the_command_line_reads_it():
+    for name in ["pvgis_horizon.json", "pvgis_horizon.csv"]:
+        path = os.path.join(FIXTURES, name)
+        out, _, _ = run_cli("report", "m16", "--format", "csv", "--horizon", path, "--min-altitude", "5",
+                            *site_args(README_SITES[:2]))
+        frame = transit.report("m16", [52.5, 51.5074], [13.4, -0.1278], [34, 0], horizon=path, min_altitude=5)
+        assert_rows_equal(frame, csv_rows(out))
+
+
+def test_a_sites_horizon_column_is_the_sites_files(tmp_path, monkeypatch):
+    # Relative names: the command line takes them from the sites file's directory, the module from the
+    # current one; both are the current one here. Many rows, so that the workers share the files' reading.
+    wall_file(tmp_path)
+    (tmp_path / "low.txt").write_text("az=0 alt=1\naz=120 alt=3\naz=240 alt=0.5\n")
+    rows = [("london", *LONDON[:2], "wall.csv"), ("berlin", 52.5, 13.4, ""), ("sydney", -33.92, 151.2, "low.txt"),
+            ("nowhere", 40.7, -74.0, "missing.csv")] * 100
+    text = "name,latitude,longitude,horizon\n" + "".join(f"{n},{a},{o},{h}\n" for n, a, o, h in rows)
+    (tmp_path / "sites.csv").write_text(text)
+    monkeypatch.chdir(tmp_path)
+    out, err, status = run_cli("report", "m2032", "--format", "csv", "--sites", "sites.csv")
+    assert status == 1
+    frame = transit.report("m2032", sites=pd.read_csv("sites.csv", keep_default_na=False))
+    refused = frame[frame.error_kind != ""]
+    assert refused.site.tolist() == list(range(3, 400, 4))
+    assert (refused.error_kind == "input").all()
+    said = [line.split(": ", 2)[2] for line in err.splitlines()]
+    assert refused.error.tolist() == said and said[0] == "horizon profile missing.csv: cannot be read"
+    assert_rows_equal(frame[frame.error_kind == ""], csv_rows(out))
+    berlin = frame[frame.name == "berlin"]
+    assert berlin.horizon_intervals.eq("").all() and berlin.horizon_altitude_deg.isna().all()
+    # One skyline for a site: the column's or the argument's, as the command line refuses both.
+    with pytest.raises(transit.UsageError) as e:
+        transit.report("m2032", sites=pd.read_csv("sites.csv"), horizon=WALL)
+    _, err, status = run_cli("report", "m2032", "--sites", "sites.csv", "--horizon", "wall.csv", check=False)
+    assert status == 2 and e.value.words.split(": ", 1)[1] in err
+
+
+def test_no_horizon_leaves_the_frame_as_it_was():
+    frame = transit.report("m2032", *zip(*[s[:2] for s in HORIZON_SITES]), horizon=None)
+    assert not [c for c in frame.columns if "horizon" in c]
+    out, _, _ = run_cli("report", "m2032", "--format", "csv", *site_args([s[:2] for s in HORIZON_SITES]))
+    assert [c for c in frame.columns if not c.endswith("_time")] == list(csv_rows(out)[0]) + ["site", "error_kind"]
+    assert_rows_equal(frame, csv_rows(out))
+    sites = pd.DataFrame({"latitude": [LONDON[0]], "longitude": [LONDON[1]]})
+    pd.testing.assert_frame_equal(transit.report("m2032", sites=sites), frame[frame.site == 0])
+
+
+@pytest.mark.parametrize("kind,args", [
+    ("sky", {}),
+    ("sky", {"tz": "UTC", "min_altitude": 5, "width": 900}),
+    ("sky", {"min_altitude": 0}),
+    ("disc", {"up": "zenith"}),
+    ("disc", {"width": 700}),
+])
+def test_pictures_against_a_horizon_are_the_command_lines(tmp_path, kind, args):
+    path = wall_file(tmp_path)
+    out = tmp_path / f"{kind}.svg"
+    options = [x for k, v in args.items() for x in (f"--{k.replace('_', '-')}", str(v))]
+    site = ",".join(str(x) for x in LONDON)
+    draw = getattr(transit, kind)
+    run_cli(kind, "m2032", "--site", site, "-o", str(out), *options)
+    assert draw("m2032", LONDON, format="svg", **args) == out.read_bytes()
+    run_cli(kind, "m2032", "--site", site, "-o", str(out), "--horizon", str(path), *options)
+    with_wall = out.read_bytes()
+    assert draw("m2032", LONDON, format="svg", horizon=str(path), **args) == with_wall
+    # A profile given as points is named "inline" where a picture names its file, as the server's is: the
+    # command line's with a file of that name.
+    run_cli(kind, "m2032", "--site", site, "-o", str(out), "--horizon", str(wall_file(tmp_path, "inline")), *options)
+    assert draw("m2032", LONDON, format="svg", horizon=np.array(WALL), **args) == out.read_bytes()
+    assert draw("m2032", LONDON, format="svg", **args) != with_wall
+
+
+def test_sky_png_is_the_command_lines(tmp_path):
+    out = tmp_path / "sky.png"
+    run_cli("sky", "m16", "--site", "52.5,13.4,34", "-o", str(out))
+    picture = transit.sky("m16", (52.5, 13.4, 34), format="png")
+    assert picture == out.read_bytes() and picture.startswith(b"\x89PNG")
+
+
+def test_bad_profiles_are_refused_in_the_command_lines_words(tmp_path):
+    bad = tmp_path / "bad.csv"
+    bad.write_text("azimuth,altitude\n0,1\n90,95\n180,2\n")
+    _, err, status = run_cli("report", "m2032", "--site", "0,0", "--horizon", str(bad), check=False)
+    assert status != 0
+    for call in [lambda: transit.report("m2032", 0, 0, horizon=str(bad)),
+                 lambda: transit.disc("m2032", (0, 0), horizon=bad),
+                 lambda: transit.sky("m2032", (0, 0), horizon=str(bad))]:
+        with pytest.raises(transit.InputError) as e:
+            call()
+        assert e.value.words == f"{bad}: line 3: altitude 95 is outside -5..90"
+        assert err.strip() == "transit: " + e.value.words
+    missing = str(tmp_path / "none.csv")
+    with pytest.raises(transit.InputError, match="none.csv: cannot be read"):
+        transit.report("m2032", 0, 0, horizon=missing)
+    for horizon, words in [
+        ([(0, 1), (400, 2)], "--horizon: point 2: azimuth 400 is outside 0..360"),
+        (np.array([[0, 1], [90, -6.5]]), "--horizon: point 2: altitude -6.5 is outside -5..90"),
+        ([(0, 1), (float("nan"), 2)], "--horizon: point 2: azimuth nan is outside 0..360"),
+        ([(10, 1)], "--horizon: a horizon needs at least two points at different azimuths"),
+        ([], "--horizon: a horizon needs at least two points at different azimuths"),
+        ([(0, 1, 2), (90, 2, 3)], "--horizon: needs (azimuth, altitude) pairs"),
+        ([(0, 1), (90,)], "--horizon: needs (azimuth, altitude) pairs"),
+        ("0:1,90:x", "--horizon: point 2: \"90:x\" is not azimuth:altitude in degrees"),
+        ("0:1,361:2", "--horizon: point 2: azimuth 361 is outside 0..360"),
+    ]:
+        for call in [lambda: transit.report("m2032", 0, 0, horizon=horizon),
+                     lambda: transit.sky("m2032", (0, 0), horizon=horizon)]:
+            with pytest.raises(transit.UsageError) as e:
+                call()
+            assert e.value.words == words

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -94,6 +96,36 @@ TEST(HorizonFile, ReadsTheInlineFormAsTheTable) {
     }
     // The file's reader words the same point's fault the same way.
     EXPECT_NE(parseHorizon("0 1\n400 2\n").problem.find("azimuth 400 is outside 0..360"), std::string::npos);
+}
+
+// Points given as numbers are the table's record too, folded and ordered
+// the same; a bad one is named by its place in the list, and NaN is
+// refused as out of range (it compares false with every bound).
+TEST(HorizonFile, TakesPointsGivenAsNumbersAsTheTable) {
+    const HorizonReading table = parseHorizon("0,1\n90,10.5\n180,2\n270,0\n");
+    const HorizonReading given = horizonOfPoints({{270, 0}, {360, 1}, {90, 10.5}, {180, 2}});
+    ASSERT_TRUE(given.profile) << given.problem;
+    ASSERT_EQ(given.profile->points.size(), table.profile->points.size());
+    for (double az = 0; az < 360; az += 7.5)
+        EXPECT_EQ(horizonAltitudeAt(*given.profile, az), horizonAltitudeAt(*table.profile, az)) << az;
+    // No limit of the inline form's: a profile of every tenth of a degree.
+    std::vector<HorizonPoint> fine;
+    for (int i = 0; i < 3600; ++i) fine.push_back({i / 10.0, 1});
+    EXPECT_TRUE(horizonOfPoints(fine).profile);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const auto& [points, words] :
+         {std::pair{std::vector<HorizonPoint>{{0, 1}, {400, 2}}, std::string("point 2: azimuth 400 is outside 0..360")},
+          std::pair{std::vector<HorizonPoint>{{0, 1}, {-1, 2}}, std::string("point 2: azimuth -1 is outside 0..360")},
+          std::pair{std::vector<HorizonPoint>{{0, 95}, {90, 2}}, std::string("point 1: altitude 95 is outside -5..90")},
+          std::pair{std::vector<HorizonPoint>{{0, 1}, {90, -6}}, std::string("point 2: altitude -6 is outside -5..90")},
+          std::pair{std::vector<HorizonPoint>{{0, 1}, {nan, 2}}, std::string("point 2: azimuth nan is outside")},
+          std::pair{std::vector<HorizonPoint>{{10, 1}}, std::string("a horizon needs at least two points")},
+          std::pair{std::vector<HorizonPoint>{}, std::string("a horizon needs at least two points")}}) {
+        const HorizonReading r = horizonOfPoints(points);
+        EXPECT_FALSE(r.profile);
+        EXPECT_NE(r.problem.find(words), std::string::npos) << r.problem;
+    }
 }
 
 TEST(HorizonFile, RefusesAFileOverOneMegabyte) {

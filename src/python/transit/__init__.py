@@ -11,7 +11,8 @@ angles from north through east; the Sun's altitude with refraction. Times
 are UTC as ISO 8601 text (the command line's), and for the years that
 numpy's datetime64[ns] holds (1678 to 2261) also as datetimes in UTC; years
 before 1 are astronomical (0 is 1 BCE) and dates before 1582-10-15 are
-Julian.
+Julian. A horizon profile (``horizon=`` of :func:`report`, :func:`disc` and :func:`sky`) gives the skyline's
+apparent altitude in degrees at azimuths in degrees from north through east.
 
 Failures raise :class:`Error` subclasses with the command line's words:
 :class:`UsageError`, :class:`NotFound`, :class:`SiteError`,
@@ -25,7 +26,7 @@ from ._transit import (ComputationFault, Error, InputError, NotFound, OutputErro
                        UsageError)
 
 __version__ = _transit.__version__
-__all__ = ["transits", "report", "map_grid", "places", "site", "disc", "Error", "UsageError", "NotFound", "SiteError",
+__all__ = ["transits", "report", "map_grid", "places", "site", "disc", "sky", "Error", "UsageError", "NotFound", "SiteError",
            "ComputationFault", "InputError", "OutputError", "__version__"]
 
 
@@ -49,7 +50,7 @@ try:
 except ImportError:
     _np = None
 
-_REPORT_FLAGS = ["sun_up", "converged"]
+_REPORT_FLAGS = ["sun_up", "converged", "sun_clear_of_horizon"]
 _LIST_NUMBERS = ["delta_t_s", "delta_t_sigma_s", "least_distance_arcsec"]
 _LIST_TIMES = ["contact_i", "contact_ii", "greatest", "contact_iii", "contact_iv"]
 _GRID_NUMBERS = ["latitude", "longitude"]
@@ -142,8 +143,37 @@ def _column(frame, names, n, default):
     return default(n)
 
 
+def _horizon(horizon):
+    """A horizon profile as the module takes it: a path (str or path-like) of a horizon file, ("inline",
+    "az:alt,...") or ("points", array of (azimuth, altitude) rows). A str that names no file but holds a colon
+    is the inline text."""
+    if horizon is None:
+        return None
+    if isinstance(horizon, os.PathLike):
+        return os.fspath(horizon)
+    if isinstance(horizon, bytes):
+        return os.fsdecode(horizon)
+    if isinstance(horizon, str):
+        if ":" in horizon and not os.path.exists(horizon):
+            return ("inline", horizon)
+        return horizon
+    if _np is None:
+        raise UsageError("numpy is needed for a horizon given as points")
+    try:
+        points = _np.asarray(horizon, dtype=float)
+    except (TypeError, ValueError):
+        return ("points", horizon)  # refused by the module, in its words
+    if points.size == 0:
+        points = points.reshape(0, 2)
+    return ("points", points)
+
+
+def _has_column(frame, name):
+    return any(str(c).strip().lower() == name for c in frame.columns)
+
+
 def report(code, lat=None, lon=None, height=0, *, sites=None, names=None, tz=None, min_altitude=0, delta_t=None,
-           jobs=0):
+           horizon=None, jobs=0):
     """The report of the transit `code` (``transit report CODE --format csv``) for many sites at once.
 
     The sites: `lat`, `lon` (degrees, north and east positive) and `height` (metres above sea level) as
@@ -154,6 +184,17 @@ def report(code, lat=None, lon=None, height=0, *, sites=None, names=None, tz=Non
     altitude in degrees above which it counts as up, `delta_t` seconds replacing the element file's
     Delta-T, `jobs` the threads (0: one per core, less one for the calling thread).
 
+    `horizon` is a horizon profile for every site (``--horizon``): the path of a horizon file in any form
+    the command line reads (a table of azimuth and altitude, PVGIS CSV or JSON); a sequence of
+    (azimuth, altitude) pairs or an array of two columns; or the text "az:alt,az:alt,...". Azimuths are
+    degrees from north through east (0 to 360), altitudes the skyline's apparent altitude in degrees
+    (refraction included, -5 to 90), joined by straight lines around the circle; at least two points at
+    different azimuths. With `sites`, a ``horizon`` column instead names each site's horizon file, as in
+    a sites file (an empty field for the flat horizon); not both. A file that cannot be read raises
+    :class:`InputError` with the reader's words, the file and line named; a profile given here that is
+    refused raises :class:`UsageError` naming the point ("--horizon: point 3: azimuth 400 is outside
+    0..360"); a site whose own file is refused is one row with its ``error``.
+
     Returns one row per site and event (I, II, greatest, III, IV) with the CSV's columns in its order:
     times as ISO 8601 text (``utc`` ending in Z, ``local`` with its offset), ``distance_arcsec`` (D,
     arcseconds), ``position_angle_deg`` and ``vertex_angle_deg`` (degrees from north through east),
@@ -162,7 +203,13 @@ def report(code, lat=None, lon=None, height=0, *, sites=None, names=None, tz=Non
     ``error_kind`` and ``utc_time``/``sunrise_time``/``sunset_time`` (datetime64[ns, UTC], NaT outside
     1677-09-22..2262-04-11 or where the text is empty). A site that is refused or whose computation
     faults is one row with its ``error``. The command line's notes are in ``frame.attrs["notes"]``.
+
+    Against a horizon profile the rows end with the CSV's horizon columns: ``horizon_altitude_deg`` (the
+    skyline's altitude at the Sun's azimuth at the event, degrees), ``sun_clear_of_horizon`` (nullable
+    boolean: the Sun above it), ``horizon_visible_duration_s`` (the site's seconds of the transit with the
+    Sun clear of it) and ``horizon_intervals`` (those intervals as "from/to" in UTC, separated by ";").
     """
+    hz = None
     if sites is not None:
         n = len(sites)
         empty = lambda k: [""] * k  # noqa: E731
@@ -174,6 +221,8 @@ def report(code, lat=None, lon=None, height=0, *, sites=None, names=None, tz=Non
         zo = _column(sites, ["tz", "timezone", "time zone"], n, empty)
         pl = ["" if p is None else p for p in pl]
         zo = ["" if z is None else z for z in zo]
+        if _has_column(sites, "horizon"):
+            hz = ["" if h is None else str(h).strip() for h in _column(sites, ["horizon"], n, empty)]
     elif isinstance(lat, str) or (lon is None and lat is not None and all(isinstance(x, str) for x in lat)):
         pl = [lat] if isinstance(lat, str) else list(lat)
         n = len(pl)
@@ -189,8 +238,8 @@ def report(code, lat=None, lon=None, height=0, *, sites=None, names=None, tz=Non
         sn = pl = zo = None
     if names is not None:
         sn = [names] * n if isinstance(names, str) else [str(x) for x in names]
-    columns, notes = _transit.report_frame(code, sn, la, lo, he, pl, zo, tz or "", _plain(min_altitude),
-                                           _plain(delta_t), int(jobs))
+    columns, notes = _transit.report_frame(code, sn, la, lo, he, pl, zo, hz, tz or "", _plain(min_altitude),
+                                           _plain(delta_t), _horizon(horizon), int(jobs))
     return _report_frame(columns, notes)
 
 
@@ -231,10 +280,24 @@ def _site_text(s):
     return ",".join(_plain(x) for x in s)
 
 
-def disc(code, site, up="north", format="svg", *, view="sky", width=None, tz=None):
+def disc(code, site, up="north", format="svg", *, view="sky", width=None, tz=None, horizon=None):
     """The Sun's disc with the planet's path from `site` (as :func:`site` takes it), as bytes of an SVG,
     PNG or PDF picture (``transit disc``); `up` "north" or "zenith", `view` "sky", "inverted" or
-    "mirrored", `width` pixels (points for SVG and PDF), `tz` the clock of its times."""
+    "mirrored", `width` pixels (points for SVG and PDF), `tz` the clock of its times. `horizon`, a horizon
+    profile as :func:`report` takes it (``--horizon``): each event seen or behind it, the skyline across
+    the disc where it cuts it, and the intervals clear of it in the texts."""
     picture, _notes = _transit.disc(code, _site_text(site), up, view, format, None if width is None else str(width),
-                                   tz or "")
+                                   tz or "", _horizon(horizon))
+    return picture
+
+
+def sky(code, site, *, horizon=None, format="svg", width=None, tz=None, min_altitude=None):
+    """The Sun's track across the sky of `site` (as :func:`site` takes it) on the day of the transit `code`,
+    with the events and their times on the clock `tz` (``transit sky``), as bytes of an SVG, PNG or PDF
+    picture; azimuth from north through east across, apparent altitude in degrees up. `horizon`, a horizon
+    profile as :func:`report` takes it, is drawn as the skyline (the flat horizon without); `min_altitude`
+    (degrees, -1 to 90) a line at that altitude, none when None; `width` pixels (points for SVG and
+    PDF)."""
+    picture, _notes = _transit.sky(code, _site_text(site), format, None if width is None else str(width), tz or "",
+                                   None if min_altitude is None else _plain(min_altitude), _horizon(horizon))
     return picture
