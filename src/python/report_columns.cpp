@@ -103,9 +103,10 @@ struct Filler {
 
 // Every column empty on the site's `rows` rows: NaN, -1, no instant, "".
 void clearRows(const RowColumns& rows, SiteTexts& texts, std::size_t n) {
-    for (double* c : rows.numbers) setAll(c, n, notANumber);
+    for (double* c : rows.numbers)
+        if (c) setAll(c, n, notANumber);
     for (std::int8_t* c : rows.flags)
-        for (std::size_t i = 0; i < n; ++i) c[i] = -1;
+        for (std::size_t i = 0; c && i < n; ++i) c[i] = -1;
     for (std::int64_t* c : rows.instants)
         for (std::size_t i = 0; i < n; ++i) c[i] = noInstant;
     texts.buffer.clear();

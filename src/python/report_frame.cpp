@@ -197,24 +197,33 @@ FieldColumn fieldColumn(const py::object& column, std::size_t n) {
 py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColumns& sites) {
     const std::size_t n = sites.count;
     const std::size_t capacity = rowsPerSite * n;
+    // Without a profile the horizon's columns are not in the frame: left
+    // empty, neither filled nor moved (their data null).
+    const bool horizon = !request.horizonFile.empty() || request.horizonGiven || sites.horizons;
+    const auto length = [&](bool horizonOnly) { return horizonOnly && !horizon ? 0 : capacity; };
     std::vector<py::array> numbers, flags, instants, objects;
-    for (std::size_t k = 0; k < numberColumnNames.size(); ++k) numbers.push_back(py::array_t<double>(capacity));
-    for (std::size_t k = 0; k < flagColumnNames.size(); ++k) flags.push_back(py::array_t<std::int8_t>(capacity));
+    for (std::size_t k = 0; k < numberColumnNames.size(); ++k)
+        numbers.push_back(py::array_t<double>(length(horizonColumn(static_cast<NumberColumn>(k)))));
+    for (std::size_t k = 0; k < flagColumnNames.size(); ++k)
+        flags.push_back(py::array_t<std::int8_t>(length(horizonColumn(static_cast<FlagColumn>(k)))));
     for (std::size_t k = 0; k < instantColumnNames.size(); ++k)
         instants.push_back(py::array_t<std::int64_t>(capacity));
     py::array siteIndex = py::array_t<std::int64_t>(capacity);
     // Object arrays as numpy makes them in C: every slot NULL until written
     // (a NULL is released as none), the pages touched as they are filled.
     for (std::size_t k = 0; k < textColumnNames.size(); ++k)
-        objects.push_back(py::array(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(capacity)}));
+        objects.push_back(py::array(
+            py::dtype("O"),
+            std::vector<py::ssize_t>{static_cast<py::ssize_t>(length(horizonColumn(static_cast<TextColumn>(k))))}));
     std::vector<double*> numberData;
     std::vector<std::int8_t*> flagData;
     std::vector<std::int64_t*> instantData;
     std::vector<PyObject**> objectData;
-    for (py::array& a : numbers) numberData.push_back(dataOf<double>(a));
-    for (py::array& a : flags) flagData.push_back(dataOf<std::int8_t>(a));
+    const auto dataOrNull = [](auto* data, py::array& a) { return a.size() > 0 ? data : nullptr; };
+    for (py::array& a : numbers) numberData.push_back(dataOrNull(dataOf<double>(a), a));
+    for (py::array& a : flags) flagData.push_back(dataOrNull(dataOf<std::int8_t>(a), a));
     for (py::array& a : instants) instantData.push_back(dataOf<std::int64_t>(a));
-    for (py::array& a : objects) objectData.push_back(dataOf<PyObject*>(a));
+    for (py::array& a : objects) objectData.push_back(dataOrNull(dataOf<PyObject*>(a), a));
     std::int64_t* siteData = dataOf<std::int64_t>(siteIndex);
 
     std::vector<std::string> notes;
@@ -231,8 +240,8 @@ py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColu
         heading = reportOpening(t, OutputFormat::csv);
         const auto columnsAt = [&](std::size_t row) {
             RowColumns r;
-            for (std::size_t k = 0; k < r.numbers.size(); ++k) r.numbers[k] = numberData[k] + row;
-            for (std::size_t k = 0; k < r.flags.size(); ++k) r.flags[k] = flagData[k] + row;
+            for (std::size_t k = 0; k < r.numbers.size(); ++k) r.numbers[k] = numberData[k] ? numberData[k] + row : nullptr;
+            for (std::size_t k = 0; k < r.flags.size(); ++k) r.flags[k] = flagData[k] ? flagData[k] + row : nullptr;
             for (std::size_t k = 0; k < r.instants.size(); ++k) r.instants[k] = instantData[k] + row;
             return r;
         };
@@ -242,6 +251,8 @@ py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColu
         const auto placeWords = [&](std::size_t i, FrameBatch& b, std::size_t j) {
             const SiteTexts& texts = b.texts[j];
             for (std::size_t col = 0; col < textColumnNames.size(); ++col) {
+                b.toMake[j][col] = 0;
+                if (!objectData[col]) continue;
                 PyObject** slots = objectData[col] + rowsPerSite * i;
                 std::uint8_t toMake = 0;
                 for (std::size_t r = 0; r < rowsPerSite; ++r) {
@@ -341,12 +352,15 @@ py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColu
                 const SiteTexts& texts = b.texts[j];
                 const std::size_t count = texts.rows;
                 if (from != rows) {
-                    for (double* d : numberData) std::memmove(d + rows, d + from, count * sizeof *d);
-                    for (std::int8_t* d : flagData) std::memmove(d + rows, d + from, count * sizeof *d);
+                    for (double* d : numberData)
+                        if (d) std::memmove(d + rows, d + from, count * sizeof *d);
+                    for (std::int8_t* d : flagData)
+                        if (d) std::memmove(d + rows, d + from, count * sizeof *d);
                     for (std::int64_t* d : instantData) std::memmove(d + rows, d + from, count * sizeof *d);
                     // The words' references move with them; the slots left
                     // are NULL again.
                     for (PyObject** d : objectData) {
+                        if (!d) continue;
                         std::memmove(d + rows, d + from, count * sizeof *d);
                         std::fill(d + std::max(rows + count, from), d + from + count, nullptr);
                     }
@@ -385,19 +399,23 @@ py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColu
         } catch (...) {
             // The rows not written hold words whose references were not
             // added: they are dropped before the arrays release theirs.
-            for (PyObject** d : objectData) std::fill(d + rows, d + capacity, nullptr);
+            for (PyObject** d : objectData)
+                if (d) std::fill(d + rows, d + capacity, nullptr);
             throw;
         }
     }
 
     // The arrays cut to the rows written.
     if (rows < capacity) {
-        const auto cut = [&](py::array& a) { a.attr("resize")(rows, py::arg("refcheck") = false); };
+        const auto cut = [&](py::array& a) {
+            if (a.size() > 0) a.attr("resize")(rows, py::arg("refcheck") = false);
+        };
         for (py::array& a : numbers) cut(a);
         for (py::array& a : flags) cut(a);
         for (py::array& a : instants) cut(a);
         cut(siteIndex);
-        for (py::array& a : objects) a = a[py::slice(0, static_cast<py::ssize_t>(rows), 1)].attr("copy")();
+        for (py::array& a : objects)
+            if (a.size() > 0) a = a[py::slice(0, static_cast<py::ssize_t>(rows), 1)].attr("copy")();
     }
     // The CSV's header names the columns in order.
     py::list columns;
