@@ -6,7 +6,7 @@
 namespace tr {
 namespace arith_detail {
 
-thread_local int pendingFault = 0;
+thread_local int pendingFault __attribute__((tls_model("initial-exec"))) = 0;
 
 namespace {
 // Files the fault that the raised flags show into the empty slot. When more

@@ -53,7 +53,11 @@ namespace arith_detail {
 void noteDivisionFault();
 [[noreturn]] void raiseFault(ProgramCounter counter);
 inline constexpr int faultMask = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-extern thread_local int pendingFault;
+// Read at every rounding: in the Python module, a shared object, the
+// default model would look it up through __tls_get_addr each time (a call
+// on every arithmetic step). One int of the static TLS block that the
+// loader sets aside for modules loaded later.
+extern thread_local int pendingFault __attribute__((tls_model("initial-exec")));
 
 // The sticky fault flags of the x87 unit, which does all the arithmetic of
 // Ext and the rounding to double. `anchor` is the value just stored: taking

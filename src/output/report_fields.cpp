@@ -109,6 +109,10 @@ void appendFieldText(std::string& out, ReportField field, double value) {
     out.append(trimmedField(field == ReportField::distance ? fields().distance : fields().angle, value, text));
 }
 
+std::optional<double> fieldValue(ReportField field, double value) {
+    return numberFieldValue(field == ReportField::distance ? fields().distance : fields().angle, value);
+}
+
 // The hours and minutes of the time of day are whole numbers already (the
 // report's floor), the seconds are read back from their field ("7.5" is
 // 75; a text of another form, never met, is read as a number); a time of

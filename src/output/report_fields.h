@@ -27,6 +27,9 @@ std::string angleText(double degrees);    // "###.#"
 // form of the same kind.
 enum class ReportField { distance, angle };
 void appendFieldText(std::string& out, ReportField field, double value);
+// The double that field's text reads back as, nullopt where it must be read
+// (a value too large for the field, written in full).
+std::optional<double> fieldValue(ReportField field, double value);
 
 // A UTC to the tenth of a second the report shows, from 0h UT of the
 // element set's day.

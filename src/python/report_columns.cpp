@@ -1,5 +1,7 @@
 #include "python/report_columns.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -15,11 +17,41 @@ namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
+// 10^k for k to 22: every one a double exactly.
+constexpr std::array<double, 23> exactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The double a plain decimal ("-12.345") of at most 15 digits reads as,
+// or nullopt for any other text. Its digits as a whole number (below 10^15,
+// exact) over a power of ten (exact), in one correctly rounded division:
+// the double nearest the decimal, as from_chars reads it, without its
+// general parsing. Most of the report's numbers are such decimals.
+std::optional<double> plainDecimal(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    std::uint64_t digits = 0;
+    int count = 0, decimals = -1;
+    for (const char ch : text) {
+        if (ch == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (ch < '0' || ch > '9' || ++count > 15) return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(ch - '0');
+        if (decimals >= 0) ++decimals;
+    }
+    if (count == 0) return std::nullopt;
+    const double magnitude = static_cast<double>(digits) / exactPowersOfTen[static_cast<std::size_t>(std::max(decimals, 0))];
+    return negative ? -magnitude : magnitude;
+}
+
 // A CSV field's number: the double its text reads as, NaN for an empty
 // field or one that is no number (a site's field as given).
 double numberOf(std::string_view text) {
     if (text.empty()) return notANumber;
     if (text.front() == '+') text.remove_prefix(1);
+    if (const std::optional<double> d = plainDecimal(text)) return *d;
     double d = notANumber;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
     return ec == std::errc() && end == text.data() + text.size() ? d : notANumber;
@@ -71,9 +103,10 @@ struct Filler {
 
 // Every column empty on the site's `rows` rows: NaN, -1, no instant, "".
 void clearRows(const RowColumns& rows, SiteTexts& texts, std::size_t n) {
-    for (double* c : rows.numbers) setAll(c, n, notANumber);
+    for (double* c : rows.numbers)
+        if (c) setAll(c, n, notANumber);
     for (std::int8_t* c : rows.flags)
-        for (std::size_t i = 0; i < n; ++i) c[i] = -1;
+        for (std::size_t i = 0; c && i < n; ++i) c[i] = -1;
     for (std::int64_t* c : rows.instants)
         for (std::size_t i = 0; i < n; ++i) c[i] = noInstant;
     texts.buffer.clear();
@@ -86,10 +119,10 @@ void clearRows(const RowColumns& rows, SiteTexts& texts, std::size_t n) {
 void fillSiteColumns(const TransitContext& t, const SiteOutcome& s, Filler& f, std::size_t n) {
     const SiteSpec& p = s.siteSpec;
     f.text(TextColumn::name, p.name);
-    const double latitude = readBack(f.scratch, [&](std::string& o) { appendCoordinateText(o, p.latitude); });
-    const double longitude = readBack(f.scratch, [&](std::string& o) { appendCoordinateText(o, p.eastLongitude); });
+    const double latitude = coordinateValue(p.latitude);
+    const double longitude = coordinateValue(p.eastLongitude);
     const double height = readBack(f.scratch, [&](std::string& o) { appendNumberText(o, p.height); });
-    const double west = readBack(f.scratch, [&](std::string& o) { appendCoordinateText(o, -p.eastLongitude); });
+    const double west = coordinateValue(-p.eastLongitude);
     setAll(f.numbers(NumberColumn::latitude), n, latitude);
     setAll(f.numbers(NumberColumn::longitude), n, longitude);
     setAll(f.numbers(NumberColumn::height), n, height);
@@ -133,6 +166,7 @@ void fillPlannedSite(const TransitContext& t, const SiteOutcome& s, const RowCol
     setAll(f.numbers(NumberColumn::visibleDuration), 5,
            readBack(f.scratch, [&](std::string& o) { appendSecondsText(o, p.visibleSeconds); }));
     const auto field = [&](ReportField kind, double v) {
+        if (const std::optional<double> d = fieldValue(kind, v)) return *d;
         return readBack(f.scratch, [&](std::string& o) { appendFieldText(o, kind, v); });
     };
     for (std::size_t i = 0; i < 5; ++i) {

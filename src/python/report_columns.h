@@ -55,8 +55,17 @@ inline constexpr bool textOfRow(TextColumn c) {
     return c == TextColumn::event || c == TextColumn::utc || c == TextColumn::local;
 }
 
+// The columns of the Sun against a horizon profile: in a frame only where
+// a profile is given.
+inline constexpr bool horizonColumn(NumberColumn c) {
+    return c == NumberColumn::horizonAltitude || c == NumberColumn::horizonVisibleDuration;
+}
+inline constexpr bool horizonColumn(FlagColumn c) { return c == FlagColumn::sunClearOfHorizon; }
+inline constexpr bool horizonColumn(TextColumn c) { return c == TextColumn::horizonIntervals; }
+
 // Where one site's rows go: each column's first row of the site, room for
-// five rows.
+// five rows; null for a column the frame has not (the horizon's without a
+// profile).
 struct RowColumns {
     std::array<double*, numberColumnNames.size()> numbers{};
     std::array<std::int8_t*, flagColumnNames.size()> flags{};

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "contact/event_kind.h"
 #include "numeric/parallel_runner.h"
@@ -83,6 +85,19 @@ struct TextCache {
     }
 };
 
+// The column made before `c` whose text on the same row `c` most often
+// has: a crossing of the minimum altitude is sunrise or sunset itself at
+// the default minimum altitude, 0.
+std::optional<TextColumn> sharedWith(TextColumn c) {
+    switch (c) {
+        case TextColumn::minAltitudeRise: return TextColumn::sunrise;
+        case TextColumn::minAltitudeSet: return TextColumn::sunset;
+        case TextColumn::minAltitudeRiseLocal: return TextColumn::sunriseLocal;
+        case TextColumn::minAltitudeSetLocal: return TextColumn::sunsetLocal;
+        default: return std::nullopt;
+    }
+}
+
 // The texts shared through the cache: the zones, and any word of the
 // others that FixedWords lacks; the others (names, errors, times) are made
 // for each site or row.
@@ -134,6 +149,10 @@ struct FixedWords {
 struct FrameBatch {
     std::size_t first = 0, count = 0;
     std::vector<SiteTexts> texts;
+    // Of each site, each column's rows left for the calling thread to make
+    // a str for (bit r for row r), so that it need not read the slots the
+    // workers wrote to find them.
+    std::vector<std::array<std::uint8_t, textColumnNames.size()>> toMake;
     std::vector<std::size_t> references;  // of each fixed word, put in the batch's rows
     std::vector<std::string> messages;    // in site order
     bool zonesMissing = false;
@@ -178,24 +197,33 @@ FieldColumn fieldColumn(const py::object& column, std::size_t n) {
 py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColumns& sites) {
     const std::size_t n = sites.count;
     const std::size_t capacity = rowsPerSite * n;
+    // Without a profile the horizon's columns are not in the frame: left
+    // empty, neither filled nor moved (their data null).
+    const bool horizon = !request.horizonFile.empty() || request.horizonGiven || sites.horizons;
+    const auto length = [&](bool horizonOnly) { return horizonOnly && !horizon ? 0 : capacity; };
     std::vector<py::array> numbers, flags, instants, objects;
-    for (std::size_t k = 0; k < numberColumnNames.size(); ++k) numbers.push_back(py::array_t<double>(capacity));
-    for (std::size_t k = 0; k < flagColumnNames.size(); ++k) flags.push_back(py::array_t<std::int8_t>(capacity));
+    for (std::size_t k = 0; k < numberColumnNames.size(); ++k)
+        numbers.push_back(py::array_t<double>(length(horizonColumn(static_cast<NumberColumn>(k)))));
+    for (std::size_t k = 0; k < flagColumnNames.size(); ++k)
+        flags.push_back(py::array_t<std::int8_t>(length(horizonColumn(static_cast<FlagColumn>(k)))));
     for (std::size_t k = 0; k < instantColumnNames.size(); ++k)
         instants.push_back(py::array_t<std::int64_t>(capacity));
     py::array siteIndex = py::array_t<std::int64_t>(capacity);
     // Object arrays as numpy makes them in C: every slot NULL until written
     // (a NULL is released as none), the pages touched as they are filled.
     for (std::size_t k = 0; k < textColumnNames.size(); ++k)
-        objects.push_back(py::array(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(capacity)}));
+        objects.push_back(py::array(
+            py::dtype("O"),
+            std::vector<py::ssize_t>{static_cast<py::ssize_t>(length(horizonColumn(static_cast<TextColumn>(k))))}));
     std::vector<double*> numberData;
     std::vector<std::int8_t*> flagData;
     std::vector<std::int64_t*> instantData;
     std::vector<PyObject**> objectData;
-    for (py::array& a : numbers) numberData.push_back(dataOf<double>(a));
-    for (py::array& a : flags) flagData.push_back(dataOf<std::int8_t>(a));
+    const auto dataOrNull = [](auto* data, py::array& a) { return a.size() > 0 ? data : nullptr; };
+    for (py::array& a : numbers) numberData.push_back(dataOrNull(dataOf<double>(a), a));
+    for (py::array& a : flags) flagData.push_back(dataOrNull(dataOf<std::int8_t>(a), a));
     for (py::array& a : instants) instantData.push_back(dataOf<std::int64_t>(a));
-    for (py::array& a : objects) objectData.push_back(dataOf<PyObject*>(a));
+    for (py::array& a : objects) objectData.push_back(dataOrNull(dataOf<PyObject*>(a), a));
     std::int64_t* siteData = dataOf<std::int64_t>(siteIndex);
 
     std::vector<std::string> notes;
@@ -212,22 +240,28 @@ py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColu
         heading = reportOpening(t, OutputFormat::csv);
         const auto columnsAt = [&](std::size_t row) {
             RowColumns r;
-            for (std::size_t k = 0; k < r.numbers.size(); ++k) r.numbers[k] = numberData[k] + row;
-            for (std::size_t k = 0; k < r.flags.size(); ++k) r.flags[k] = flagData[k] + row;
+            for (std::size_t k = 0; k < r.numbers.size(); ++k) r.numbers[k] = numberData[k] ? numberData[k] + row : nullptr;
+            for (std::size_t k = 0; k < r.flags.size(); ++k) r.flags[k] = flagData[k] ? flagData[k] + row : nullptr;
             for (std::size_t k = 0; k < r.instants.size(); ++k) r.instants[k] = instantData[k] + row;
             return r;
         };
         // The fixed words of the site's rows put in place, the other slots
         // NULL for the calling thread to fill (the pages of the object
         // arrays are thus mapped on the workers).
-        const auto placeWords = [&](std::size_t i, FrameBatch& b, const SiteTexts& texts) {
+        const auto placeWords = [&](std::size_t i, FrameBatch& b, std::size_t j) {
+            const SiteTexts& texts = b.texts[j];
             for (std::size_t col = 0; col < textColumnNames.size(); ++col) {
+                b.toMake[j][col] = 0;
+                if (!objectData[col]) continue;
                 PyObject** slots = objectData[col] + rowsPerSite * i;
+                std::uint8_t toMake = 0;
                 for (std::size_t r = 0; r < rowsPerSite; ++r) {
                     const int w = r < texts.rows ? words.find(col, texts.text(static_cast<TextColumn>(col), r)) : -1;
                     slots[r] = w < 0 ? nullptr : words.objects[static_cast<std::size_t>(w)];
                     if (w >= 0) ++b.references[static_cast<std::size_t>(w)];
+                    else if (r < texts.rows) toMake = static_cast<std::uint8_t>(toMake | 1u << r);
                 }
+                b.toMake[j][col] = toMake;
             }
         };
         const auto workSite = [&](std::size_t i, FrameBatch& b, SiteTexts& texts) {
@@ -280,12 +314,13 @@ py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColu
         const auto work = [&](std::size_t k) {
             FrameBatch& b = batches[k];
             b.texts.resize(sitesPerBatch);
+            b.toMake.resize(sitesPerBatch);
             b.messages.clear();
             b.zonesMissing = false;
             b.references.assign(words.objects.size(), 0);
             for (std::size_t j = 0; j < b.count; ++j) {
                 workSite(b.first + j, b, b.texts[j]);
-                placeWords(b.first + j, b, b.texts[j]);
+                placeWords(b.first + j, b, j);
             }
         };
         // In site order: the rows moved down to follow the rows before
@@ -299,17 +334,33 @@ py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColu
             for (std::size_t w = 0; w < words.objects.size(); ++w)
                 Py_SET_REFCNT(words.objects[w], Py_REFCNT(words.objects[w]) + static_cast<Py_ssize_t>(b.references[w]));
             b.references.assign(words.objects.size(), 0);
+            // The texts a few sites ahead asked for from the workers' caches
+            // while this site's strs are made: read one by one they stall.
+            const auto prefetch = [&](std::size_t j) {
+                if (j >= b.count) return;
+                const SiteTexts& ahead = b.texts[j];
+                const char* spans = reinterpret_cast<const char*>(&ahead.spans);
+                for (std::size_t at = 0; at < sizeof ahead.spans; at += 64) __builtin_prefetch(spans + at);
+                for (std::size_t at = 0; at < ahead.buffer.size(); at += 64) __builtin_prefetch(ahead.buffer.data() + at);
+                __builtin_prefetch(&b.toMake[j]);
+            };
+            prefetch(0);
+            prefetch(1);
             for (std::size_t j = 0; j < b.count; ++j) {
+                prefetch(j + 2);
                 const std::size_t i = b.first + j, from = rowsPerSite * i;
                 const SiteTexts& texts = b.texts[j];
                 const std::size_t count = texts.rows;
                 if (from != rows) {
-                    for (double* d : numberData) std::memmove(d + rows, d + from, count * sizeof *d);
-                    for (std::int8_t* d : flagData) std::memmove(d + rows, d + from, count * sizeof *d);
+                    for (double* d : numberData)
+                        if (d) std::memmove(d + rows, d + from, count * sizeof *d);
+                    for (std::int8_t* d : flagData)
+                        if (d) std::memmove(d + rows, d + from, count * sizeof *d);
                     for (std::int64_t* d : instantData) std::memmove(d + rows, d + from, count * sizeof *d);
                     // The words' references move with them; the slots left
                     // are NULL again.
                     for (PyObject** d : objectData) {
+                        if (!d) continue;
                         std::memmove(d + rows, d + from, count * sizeof *d);
                         std::fill(d + std::max(rows + count, from), d + from + count, nullptr);
                     }
@@ -320,16 +371,21 @@ py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColu
                     PyObject** slots = objectData[col] + rows;
                     // A site's text made once for its rows, a row's for itself.
                     PyObject* shared = nullptr;
-                    for (std::size_t r = 0; r < count; ++r) {
-                        if (slots[r]) continue;
+                    for (unsigned toMake = b.toMake[j][col]; toMake != 0; toMake &= toMake - 1) {
+                        const auto r = static_cast<std::size_t>(std::countr_zero(toMake));
                         if (shared && !textOfRow(column)) {
                             Py_INCREF(shared);
                             slots[r] = shared;
                             continue;
                         }
                         const std::string_view v = texts.text(column, r);
-                        PyObject* s = cachedColumn(column) ? cache.get(col, r, v)
-                                                                                            : newText(v);
+                        PyObject* s = nullptr;
+                        if (const std::optional<TextColumn> same = sharedWith(column);
+                            same && texts.text(*same, r) == v) {
+                            s = objectData[static_cast<std::size_t>(*same)][rows + r];
+                            Py_XINCREF(s);
+                        }
+                        if (!s) s = cachedColumn(column) ? cache.get(col, r, v) : newText(v);
                         if (!s) throw py::error_already_set();
                         slots[r] = shared = s;
                     }
@@ -343,19 +399,23 @@ py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColu
         } catch (...) {
             // The rows not written hold words whose references were not
             // added: they are dropped before the arrays release theirs.
-            for (PyObject** d : objectData) std::fill(d + rows, d + capacity, nullptr);
+            for (PyObject** d : objectData)
+                if (d) std::fill(d + rows, d + capacity, nullptr);
             throw;
         }
     }
 
     // The arrays cut to the rows written.
     if (rows < capacity) {
-        const auto cut = [&](py::array& a) { a.attr("resize")(rows, py::arg("refcheck") = false); };
+        const auto cut = [&](py::array& a) {
+            if (a.size() > 0) a.attr("resize")(rows, py::arg("refcheck") = false);
+        };
         for (py::array& a : numbers) cut(a);
         for (py::array& a : flags) cut(a);
         for (py::array& a : instants) cut(a);
         cut(siteIndex);
-        for (py::array& a : objects) a = a[py::slice(0, static_cast<py::ssize_t>(rows), 1)].attr("copy")();
+        for (py::array& a : objects)
+            if (a.size() > 0) a = a[py::slice(0, static_cast<py::ssize_t>(rows), 1)].attr("copy")();
     }
     // The CSV's header names the columns in order.
     py::list columns;

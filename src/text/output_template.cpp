@@ -197,15 +197,24 @@ std::optional<std::uint64_t> keptDigits(double value, int b) {
 // The field of `kept` (the value times 10^decimals) at `out`, right-aligned;
 // null, with nothing written, when it does not fit the field. Written from
 // its last character back.
+// The number of the digits before the point of `kept` in the field.
+int keptWholeCount(const Field& f, std::uint64_t kept) {
+    const std::uint64_t whole = dividedByPowerOfTen(kept, f.decimals);
+    int wholeCount = 1;
+    while (wholeCount < 20 && whole >= powersOfTen[static_cast<std::size_t>(wholeCount)]) ++wholeCount;
+    return wholeCount;
+}
+bool keptFits(const Field& f, bool negative, int wholeCount) {
+    return (negative ? 1 : 0) + wholeCount + (f.hasPoint ? 1 + f.decimals : 0) <= static_cast<int>(f.length);
+}
+
 char* writeKept(const Field& f, bool negative, std::uint64_t kept, char* out) {
     const int b = f.decimals;
     std::uint64_t whole = dividedByPowerOfTen(kept, b);
     std::uint64_t fraction = kept - whole * powersOfTen[static_cast<std::size_t>(b)];
-    int wholeCount = 1;
-    while (wholeCount < 20 && whole >= powersOfTen[static_cast<std::size_t>(wholeCount)]) ++wholeCount;
+    const int wholeCount = keptWholeCount(f, kept);
     const int width = static_cast<int>(f.length);
-    const int length = (negative ? 1 : 0) + wholeCount + (f.hasPoint ? 1 + b : 0);
-    if (length > width) return nullptr;
+    if (!keptFits(f, negative, wholeCount)) return nullptr;
     char* const end = out + width;
     char* p = end;
     if (f.hasPoint) {
@@ -324,6 +333,22 @@ NumberField numberFieldOf(std::string_view text) {
 char* writeNumberField(const NumberField& field, double value, char* out) {
     const Field f{FieldKind::Numeric, 0, static_cast<std::size_t>(field.width), 0, field.decimals, field.hasPoint};
     return writeNumber(f, value, out);
+}
+
+std::optional<double> numberFieldValue(const NumberField& field, double value) {
+    const Field f{FieldKind::Numeric, 0, static_cast<std::size_t>(field.width), 0, field.decimals, field.hasPoint};
+    // 10^k exactly, for the decimals a field may have that a double holds.
+    static constexpr std::array<double, 23> exactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (f.decimals < 0 || f.decimals >= static_cast<int>(exactPowers.size())) return std::nullopt;
+    const std::optional<std::uint64_t> kept = keptDigits(value, f.decimals);
+    if (!kept || *kept > (std::uint64_t{1} << 53) || !keptFits(f, value < 0.0, keptWholeCount(f, *kept)))
+        return std::nullopt;
+    // Without a point the text has the whole digits alone.
+    const double magnitude = f.hasPoint ? static_cast<double>(*kept) / exactPowers[static_cast<std::size_t>(f.decimals)]
+                                        : static_cast<double>(dividedByPowerOfTen(*kept, f.decimals));
+    return value < 0.0 ? -magnitude : magnitude;
 }
 
 std::string fillNumberField(OutputTemplate& t, double value) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,12 @@ struct NumberField {
 };
 NumberField numberFieldOf(std::string_view text);
 char* writeNumberField(const NumberField& field, double value, char* out);
+// The double that writeNumberField's text reads back as, without the text:
+// where the field holds the value's digits (at most 2^53) within its width,
+// their whole number over 10^decimals, one correctly rounded division of
+// two exact doubles, signed as the text is ("-0.0" reads as -0); nullopt
+// where the field overflows and its text must be read.
+std::optional<double> numberFieldValue(const NumberField& field, double value);
 
 // The decimal form of a number: a blank or "-", the digits (16 significant
 // digits, positional between 0.1 and 1e16, else d.dddE+ddd), a blank.

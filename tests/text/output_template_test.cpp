@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numeric/fatal_error.h"
@@ -170,6 +177,45 @@ TEST(OutputTemplate, AFieldAloneReadOnce) {
             EXPECT_EQ(e.errorNumber, err::invalidOperation) << bad;
         }
     }
+}
+
+// The value a field's text reads back as, taken without the text: bit for
+// bit what from_chars reads from the trimmed text (the sign of a zero
+// included), over random values of every magnitude the fields meet and
+// the halfway cases; none where the field overflows.
+TEST(OutputTemplate, AFieldsValueIsWhatItsTextReadsAs) {
+    std::mt19937_64 random(20121);
+    std::vector<double> values = {0.0, -0.0, 0.05, -0.04, 0.25, 2.5, 99999.95, 99999.94, 1e15, 123456.0, -7.25,
+                                  359.95, 1e300, -1e-300, std::nextafter(0.15, 1.0), std::nextafter(0.15, 0.0)};
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::ldexp(std::uniform_real_distribution<double>(0.5, 1.0)(random),
+                                            std::uniform_int_distribution<int>(-12, 20)(random));
+        values.push_back(i % 2 ? -magnitude : magnitude);
+        values.push_back(std::round(magnitude * 20.0) / 20.0);  // on a half of the last decimal
+    }
+    int read = 0, overflowed = 0;
+    for (const char* layout : {"#####.#", "###.#", "##.#", "####", "#.###", "######.##"}) {
+        const NumberField f = numberFieldOf(layout);
+        char text[maxTemplateLength + 1];
+        for (const double v : values) {
+            std::string_view t(text, static_cast<std::size_t>(writeNumberField(f, v, text) - text));
+            const std::optional<double> got = numberFieldValue(f, v);
+            if (t.find('%') != std::string_view::npos) {
+                EXPECT_FALSE(got) << layout << " " << v;
+                ++overflowed;
+                continue;
+            }
+            while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+            double expected = 0;
+            std::from_chars(t.data(), t.data() + t.size(), expected);
+            ASSERT_TRUE(got) << layout << " " << v << " \"" << t << "\"";
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(expected))
+                << layout << " " << v << " \"" << t << "\"";
+            ++read;
+        }
+    }
+    EXPECT_GT(read, 100000);
+    EXPECT_GT(overflowed, 1000);
 }
 
 TEST(OutputTemplate, TemplateOfAtMost255Characters) {
