@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <limits>
 
 #include "contact/circumstances.h"
 #include "contact/relative_position.h"
@@ -64,6 +64,17 @@ double skylineApparentSlope(const HorizonLine& line, double g) {
     return g < line.lowestSkyline ? 1.0 : apparentAltitudeSlope(g);
 }
 
+// Where the Sun's geometric altitude alone settles its side of the
+// skyline: clear above `high` and hidden at `low` or below by more than
+// the few units of the last place the exact comparison may differ by.
+enum class SurelySide { clear, hidden, undecided };
+constexpr double surelyMargin = 1e-9;
+SurelySide surelySideOf(const HorizonLine& line, double altitude) {
+    if (altitude > line.high + surelyMargin) return SurelySide::clear;
+    if (altitude <= line.low - surelyMargin) return SurelySide::hidden;
+    return SurelySide::undecided;
+}
+
 bool usesLimb(const HorizonLine& line) { return line.minAltitude.asked == 0.0; }
 
 double clearanceOf(const HorizonLine& line, double altitude, double horizon, bool exact) {
@@ -77,7 +88,20 @@ struct SunSample {
     double azimuth = 0;    // degrees
     double horizon = 0;    // the skyline's apparent altitude at the azimuth
     double clearance = 0;  // sunClearance: positive while the Sun is clear
+    // The Sun's direction: the unit vector's components toward the east,
+    // the north and the zenith, which its rates are formed from.
+    double east = 0, north = 0, up = 0;
 };
+
+// The direction of a sample known by its altitude and azimuth alone.
+SunSample withDirection(SunSample s) {
+    const double h = s.altitude * degreeFactor, a = s.azimuth * degreeFactor;
+    const double ch = std::cos(h);
+    s.east = ch * std::sin(a);
+    s.north = ch * std::cos(a);
+    s.up = std::sin(h);
+    return s;
+}
 
 // A change of the Sun's state: where it comes out or goes behind.
 struct Crossing {
@@ -93,7 +117,27 @@ struct Crossing {
 struct SunTrack {
     double t1 = 0, declination = 0, hourAngle = 0;
     double declinationRate = 0, hourAngleRate = 0;  // radians an hour
+    // The declination's sine and cosine at `tm`, midway from I to IV: from
+    // there on they follow by their series in the declination's change,
+    // which over a transit stays within a few thousandths of a radian
+    // (up to `seriesReach`; beyond it they are formed as they are).
+    double tm = 0, sinMid = 0, cosMid = 1;
+    bool series = false;
 };
+// Radians of declination from the middle: the series' first neglected
+// term, reach^5 / 120, is below 1e-16 up to 0.01.
+constexpr double seriesReach = 0.01;
+
+SunTrack sunTrackOf(double t1, const SunDirection& d1, double t4, const SunDirection& d4) {
+    SunTrack track{t1, d1.declination, d1.hourAngle, (d4.declination - d1.declination) / (t4 - t1),
+                   (d4.hourAngle - d1.hourAngle) / (t4 - t1)};
+    track.tm = (t1 + t4) / 2.0;
+    const double mid = track.declination + track.declinationRate * (track.tm - t1);
+    track.sinMid = std::sin(mid);
+    track.cosMid = std::cos(mid);
+    track.series = std::fabs(track.declinationRate * (t4 - t1)) / 2.0 < seriesReach;
+    return track;
+}
 
 struct Follower {
     const ElementSet& e;
@@ -104,40 +148,59 @@ struct Follower {
     SunTrack track;
     double turnRate;  // the hour angle's, degrees an hour
 
-    SunSample sampleOf(double t, double altitude, double azimuth, bool exact) const {
+    // The Sun on its track, its altitude and azimuth alone.
+    SunSample positionAt(double t) const {
+        double sd, cd;
+        if (track.series) {
+            // sin and cos of the middle's declination plus x, to x^4.
+            const double x = track.declinationRate * (t - track.tm), x2 = x * x;
+            const double c = 1.0 - x2 / 2.0 * (1.0 - x2 / 12.0), s = x * (1.0 - x2 / 6.0);
+            sd = track.sinMid * c + track.cosMid * s;
+            cd = track.cosMid * c - track.sinMid * s;
+        } else {
+            const double dec = track.declination + track.declinationRate * (t - track.t1);
+            sd = std::sin(dec);
+            cd = std::cos(dec);
+        }
+        const double ha = track.hourAngle + track.hourAngleRate * (t - track.t1);
+        const double sh = std::sin(ha), ch = std::cos(ha);
         SunSample s;
         s.t = t;
-        s.altitude = altitude;
-        s.azimuth = azimuth;
-        s.horizon = horizonAltitudeAt(line.profile, line.degreeIndex, azimuth);
-        s.clearance = clearanceOf(line, altitude, s.horizon, exact);
+        s.east = -(cd * sh);
+        s.north = sd * cosPhi - cd * sinPhi * ch;
+        s.up = sinPhi * sd + cosPhi * cd * ch;
+        s.altitude = std::asin(std::clamp(s.up, -1.0, 1.0)) * radianFactor;
+        s.azimuth = std::atan2(s.east, s.north) * radianFactor;
+        if (s.azimuth < 0.0) s.azimuth += 360.0;
         return s;
     }
-
-    // The Sun on its track.
-    SunSample at(double t) const {
-        const double dec = track.declination + track.declinationRate * (t - track.t1);
-        const double ha = track.hourAngle + track.hourAngleRate * (t - track.t1);
-        const double sd = std::sin(dec), cd = std::cos(dec), sh = std::sin(ha), ch = std::cos(ha);
-        const double altitude = std::asin(std::clamp(sinPhi * sd + cosPhi * cd * ch, -1.0, 1.0)) * radianFactor;
-        double azimuth = std::atan2(-(cd * sh), sd * cosPhi - cd * sinPhi * ch) * radianFactor;
-        if (azimuth < 0.0) azimuth += 360.0;
-        return sampleOf(t, altitude, azimuth, false);
+    // The skyline and the clearance added to a position on the track.
+    SunSample withClearance(SunSample s) const {
+        s.horizon = horizonAltitudeAt(line.profile, line.degreeIndex, s.azimuth);
+        s.clearance = clearanceOf(line, s.altitude, s.horizon, false);
+        return s;
     }
+    // The Sun on its track.
+    SunSample at(double t) const { return withClearance(positionAt(t)); }
 
-    // The Sun as the report computes it.
-    SunSample exactAt(double t) const {
+    // The clearance of the Sun as the report computes it.
+    double exactClearance(double t) const {
         const SunDirection d = sunDirectionAt(e, site, t);
         const SunSines sines{latitude, sinCos(Ext(d.declination)), sinCos(Ext(d.hourAngle))};
-        return sampleOf(t, geometricAltitude(sines), azimuthOf(sines), true);
+        const double azimuth = azimuthOf(sines);
+        return clearanceOf(line, geometricAltitude(sines), horizonAltitudeAt(line.profile, line.degreeIndex, azimuth),
+                           true);
     }
 
-    // Degrees an hour, from the Earth's turning alone.
+    // Degrees an hour, from the Earth's turning alone: the azimuth's
+    // turnRate (sin(phi) - cos(phi) tan(h) cos(A)) and the altitude's
+    // turnRate cos(phi) sin(A), in the direction's components.
     double azimuthRate(const SunSample& s) const {
-        const double a = s.azimuth * degreeFactor;
-        return turnRate * (sinPhi - cosPhi * std::tan(s.altitude * degreeFactor) * std::cos(a));
+        return turnRate * (sinPhi - cosPhi * s.up * s.north / (s.east * s.east + s.north * s.north));
     }
-    double altitudeRate(const SunSample& s) const { return turnRate * cosPhi * std::sin(s.azimuth * degreeFactor); }
+    double altitudeRate(const SunSample& s) const {
+        return turnRate * cosPhi * s.east / std::sqrt(s.east * s.east + s.north * s.north);
+    }
 
     // The clearance's rate, apparent degrees an hour, against a skyline
     // rising `slope` degrees per degree of azimuth.
@@ -183,7 +246,7 @@ struct Follower {
         }
         // A secant step on the exact computation from the track's crossing.
         const double slope = (f1 - f0) / (t1 - t0);
-        if (slope != 0.0 && std::isfinite(slope)) c -= exactAt(c).clearance / slope;
+        if (slope != 0.0 && std::isfinite(slope)) c -= exactClearance(c) / slope;
         return std::clamp(c, a.t, b.t);
     }
 
@@ -217,18 +280,20 @@ struct Follower {
         const double fo = outer.altitude - level;
         double ta = outer.t, fa = fo, tb = inner.t, fb = inner.altitude - level;
         if ((fb > 0.0) == (fo > 0.0) || std::fabs(fo) < edgeReach) return outer;
-        SunSample best = outer;
+        SunSample best = outer;  // a position on the track once `moved`
+        bool moved = false;
         // A first step on the altitude's rate at `outer`, aimed halfway into
         // the reach, then false position.
         const double rate = altitudeRate(outer);
         double t = rate != 0.0 ? outer.t - (fo - std::copysign(edgeReach / 2.0, fo)) / rate : ta;
         for (int i = 0; i < edgeIterations; ++i) {
             if (!((t > ta && t < tb) || (t < ta && t > tb))) t = (fa * tb - fb * ta) / (fa - fb);
-            const SunSample c = at(t);
+            const SunSample c = positionAt(t);
             t = ta;
             const double fc = c.altitude - level;
             if ((fc > 0.0) == (fo > 0.0)) {
                 best = c;
+                moved = true;
                 if (std::fabs(fc) < edgeReach) break;
                 ta = c.t;
                 fa = fc;
@@ -237,7 +302,7 @@ struct Follower {
                 fb = fc;
             }
         }
-        return best;
+        return moved ? withClearance(best) : outer;
     }
 
     // From a to b, the Sun's altitude and azimuth each rising or falling
@@ -358,18 +423,25 @@ HorizonView sunAgainstHorizon(const ElementSet& e, const ObserverSite& site, con
 HorizonView sunAgainstHorizon(const ElementSet& e, const ObserverSite& site, const SitePlan& plan,
                               const HorizonLine& line) {
     HorizonView view;
+    // The clearance at I and IV where it is formed for their state, NaN
+    // where the Sun's altitude alone decides it.
+    std::array<double, 5> eventClearance;
     for (int i = 0; i < 5; ++i) {
         const EventPlan& ev = plan.events[i];
         view.horizonAltitude[i] = horizonAltitudeAt(line.profile, line.degreeIndex, ev.sunAzimuth);
-        view.seen[i] = ev.solution.converged && sunClearance(line, ev.sunGeometricAltitude, view.horizonAltitude[i]) > 0.0;
+        eventClearance[i] = std::numeric_limits<double>::quiet_NaN();
+        const SurelySide side = surelySideOf(line, ev.sunGeometricAltitude);
+        if (side == SurelySide::undecided)
+            eventClearance[i] = sunClearance(line, ev.sunGeometricAltitude, view.horizonAltitude[i]);
+        view.seen[i] = ev.solution.converged &&
+                       (side == SurelySide::undecided ? eventClearance[i] > 0.0 : side == SurelySide::clear);
     }
     if (plan.visibility == Visibility::noTransit) return view;
     const EventPlan &first = plan.events[0], &fourth = plan.events[4];
     const double t1 = first.solution.t, t4 = fourth.solution.t;
     if (!(t1 < t4)) return view;
     const SunDirection d1 = sunDirectionAt(e, site, t1), d4 = sunDirectionAt(e, site, t4);
-    const SunTrack track{t1, d1.declination, d1.hourAngle, (d4.declination - d1.declination) / (t4 - t1),
-                         (d4.hourAngle - d1.hourAngle) / (t4 - t1)};
+    const SunTrack track = sunTrackOf(t1, d1, t4, d4);
     const double h1 = d1.hourAngle, h4 = d4.hourAngle;
     const Follower sun{e,
                        site,
@@ -405,30 +477,33 @@ HorizonView sunAgainstHorizon(const ElementSet& e, const ObserverSite& site, con
     std::sort(cuts.begin() + 1, cuts.end());
     cuts.push_back(t4);
 
-    std::vector<std::optional<SunSample>> samples(cuts.size());
-    std::vector<double> altitudes(cuts.size());
-    // At I and IV the plan's own Sun.
-    const auto planned = [&](const EventPlan& ev, double horizon) {
-        return SunSample{ev.solution.t, ev.sunGeometricAltitude, ev.sunAzimuth, horizon,
-                         sunClearance(line, ev.sunGeometricAltitude, horizon)};
+    // The Sun at each cut: at I and IV the plan's own, formed when a piece
+    // from there is followed; between them on the track.
+    struct CutSample {
+        SunSample sun;
+        bool formed = true;
     };
-    samples.front() = planned(first, view.horizonAltitude[0]);
-    samples.back() = planned(fourth, view.horizonAltitude[4]);
-    altitudes.front() = first.sunGeometricAltitude;
-    altitudes.back() = fourth.sunGeometricAltitude;
-    for (std::size_t i = 1; i + 1 < cuts.size(); ++i) {
-        samples[i] = sun.at(cuts[i]);
-        altitudes[i] = samples[i]->altitude;
-    }
+    std::vector<CutSample> samples(cuts.size());
+    for (std::size_t i = 1; i + 1 < cuts.size(); ++i) samples[i].sun = sun.at(cuts[i]);
+    samples.front() = {{.altitude = first.sunGeometricAltitude}, false};
+    samples.back() = {{.altitude = fourth.sunGeometricAltitude}, false};
+    const auto planned = [&](const EventPlan& ev, int event) {
+        const double horizon = view.horizonAltitude[event];
+        const double clearance = std::isnan(eventClearance[event])
+                                     ? sunClearance(line, ev.sunGeometricAltitude, horizon)
+                                     : eventClearance[event];
+        return withDirection({ev.solution.t, ev.sunGeometricAltitude, ev.sunAzimuth, horizon, clearance});
+    };
     const auto sampleAt = [&](std::size_t i) -> const SunSample& {
-        if (!samples[i]) samples[i] = sun.at(cuts[i]);
-        return *samples[i];
+        if (!samples[i].formed) samples[i] = {i == 0 ? planned(first, 0) : planned(fourth, 4), true};
+        return samples[i].sun;
     };
     // Clear or hidden throughout a piece whose altitudes are all above the
     // skyline's highest threshold or at its lowest or below.
     enum class Side { clear, hidden, undecided };
     const auto sideOf = [&](std::size_t i) {
-        const double lo = std::min(altitudes[i], altitudes[i + 1]), hi = std::max(altitudes[i], altitudes[i + 1]);
+        const double lo = std::min(samples[i].sun.altitude, samples[i + 1].sun.altitude),
+                     hi = std::max(samples[i].sun.altitude, samples[i + 1].sun.altitude);
         return lo > line.high ? Side::clear : hi <= line.low ? Side::hidden : Side::undecided;
     };
 
