@@ -21,7 +21,7 @@ constexpr double halfTurn = 180.0 * degreeFactor;
 constexpr double wholeTurn = 360.0 * degreeFactor;
 // A crossing is found on the Sun's track until two estimates differ by less
 // than this many hours (0.1 s), at most `crossingIterations` times; one
-// secant step on the exact computation then sets it to a few milliseconds.
+// secant step on the Sun's ephemeris then sets it to a few milliseconds.
 constexpr double crossingTolerance = 3e-5;
 constexpr int crossingIterations = 40;
 // The moment the Sun reaches a point's azimuth is taken within this many
@@ -113,7 +113,7 @@ struct Crossing {
 // change at a steady rate over a transit to well below an arcsecond (the
 // declination's second difference over eight hours is a few thousandths
 // of one), which is what the Sun is followed by; the crossings are then
-// set on the exact computation.
+// set on the Sun's ephemeris.
 struct SunTrack {
     double t1 = 0, declination = 0, hourAngle = 0;
     double declinationRate = 0, hourAngleRate = 0;  // radians an hour
@@ -143,12 +143,25 @@ struct Follower {
     const ElementSet& e;
     const ObserverSite& site;
     const HorizonLine& line;
-    SinCos latitude;
     double sinPhi, cosPhi;
     SunTrack track;
     double turnRate;  // the hour angle's, degrees an hour
 
-    // The Sun on its track, its altitude and azimuth alone.
+    // The Sun's direction and altitude from its declination's sine and
+    // cosine and its hour angle, radians; the azimuth is left to
+    // withClearance.
+    SunSample positionOf(double t, double sd, double cd, double ha) const {
+        const double sh = std::sin(ha), ch = std::cos(ha);
+        SunSample s;
+        s.t = t;
+        s.east = -(cd * sh);
+        s.north = sd * cosPhi - cd * sinPhi * ch;
+        s.up = sinPhi * sd + cosPhi * cd * ch;
+        s.altitude = std::asin(std::clamp(s.up, -1.0, 1.0)) * radianFactor;
+        return s;
+    }
+
+    // The Sun on its track, its direction and altitude alone.
     SunSample positionAt(double t) const {
         double sd, cd;
         if (track.series) {
@@ -162,20 +175,12 @@ struct Follower {
             sd = std::sin(dec);
             cd = std::cos(dec);
         }
-        const double ha = track.hourAngle + track.hourAngleRate * (t - track.t1);
-        const double sh = std::sin(ha), ch = std::cos(ha);
-        SunSample s;
-        s.t = t;
-        s.east = -(cd * sh);
-        s.north = sd * cosPhi - cd * sinPhi * ch;
-        s.up = sinPhi * sd + cosPhi * cd * ch;
-        s.altitude = std::asin(std::clamp(s.up, -1.0, 1.0)) * radianFactor;
+        return positionOf(t, sd, cd, track.hourAngle + track.hourAngleRate * (t - track.t1));
+    }
+    // The azimuth, the skyline there and the clearance added to a position.
+    SunSample withClearance(SunSample s) const {
         s.azimuth = std::atan2(s.east, s.north) * radianFactor;
         if (s.azimuth < 0.0) s.azimuth += 360.0;
-        return s;
-    }
-    // The skyline and the clearance added to a position on the track.
-    SunSample withClearance(SunSample s) const {
         s.horizon = horizonAltitudeAt(line.profile, line.degreeIndex, s.azimuth);
         s.clearance = clearanceOf(line, s.altitude, s.horizon, false);
         return s;
@@ -183,13 +188,13 @@ struct Follower {
     // The Sun on its track.
     SunSample at(double t) const { return withClearance(positionAt(t)); }
 
-    // The clearance of the Sun as the report computes it.
-    double exactClearance(double t) const {
+    // The Sun's clearance from its ephemeris, off the track: the
+    // declination and hour angle as the report forms them, the rest in
+    // plain arithmetic (within a few units of the last place of the
+    // report's, far below the crossings' milliseconds).
+    double ephemerisClearance(double t) const {
         const SunDirection d = sunDirectionAt(e, site, t);
-        const SunSines sines{latitude, sinCos(Ext(d.declination)), sinCos(Ext(d.hourAngle))};
-        const double azimuth = azimuthOf(sines);
-        return clearanceOf(line, geometricAltitude(sines), horizonAltitudeAt(line.profile, line.degreeIndex, azimuth),
-                           true);
+        return withClearance(positionOf(t, std::sin(d.declination), std::cos(d.declination), d.hourAngle)).clearance;
     }
 
     // Degrees an hour, from the Earth's turning alone: the azimuth's
@@ -244,9 +249,9 @@ struct Follower {
                 side = 1;
             }
         }
-        // A secant step on the exact computation from the track's crossing.
+        // A secant step on the Sun's ephemeris from the track's crossing.
         const double slope = (f1 - f0) / (t1 - t0);
-        if (slope != 0.0 && std::isfinite(slope)) c -= exactClearance(c) / slope;
+        if (slope != 0.0 && std::isfinite(slope)) c -= ephemerisClearance(c) / slope;
         return std::clamp(c, a.t, b.t);
     }
 
@@ -446,7 +451,6 @@ HorizonView sunAgainstHorizon(const ElementSet& e, const ObserverSite& site, con
     const Follower sun{e,
                        site,
                        line,
-                       sinCos(Ext(site.phi)),
                        std::sin(site.phi),
                        std::cos(site.phi),
                        track,
@@ -477,14 +481,15 @@ HorizonView sunAgainstHorizon(const ElementSet& e, const ObserverSite& site, con
     std::sort(cuts.begin() + 1, cuts.end());
     cuts.push_back(t4);
 
-    // The Sun at each cut: at I and IV the plan's own, formed when a piece
-    // from there is followed; between them on the track.
+    // The Sun at each cut: at I and IV the plan's own, between them on the
+    // track; its altitude at once, the rest formed when a piece from there
+    // is followed.
     struct CutSample {
         SunSample sun;
         bool formed = true;
     };
     std::vector<CutSample> samples(cuts.size());
-    for (std::size_t i = 1; i + 1 < cuts.size(); ++i) samples[i].sun = sun.at(cuts[i]);
+    for (std::size_t i = 1; i + 1 < cuts.size(); ++i) samples[i] = {sun.positionAt(cuts[i]), false};
     samples.front() = {{.altitude = first.sunGeometricAltitude}, false};
     samples.back() = {{.altitude = fourth.sunGeometricAltitude}, false};
     const auto planned = [&](const EventPlan& ev, int event) {
@@ -495,7 +500,12 @@ HorizonView sunAgainstHorizon(const ElementSet& e, const ObserverSite& site, con
         return withDirection({ev.solution.t, ev.sunGeometricAltitude, ev.sunAzimuth, horizon, clearance});
     };
     const auto sampleAt = [&](std::size_t i) -> const SunSample& {
-        if (!samples[i].formed) samples[i] = {i == 0 ? planned(first, 0) : planned(fourth, 4), true};
+        if (!samples[i].formed) {
+            samples[i].sun = i == 0                     ? planned(first, 0)
+                             : i + 1 == samples.size() ? planned(fourth, 4)
+                                                       : sun.withClearance(samples[i].sun);
+            samples[i].formed = true;
+        }
         return samples[i].sun;
     };
     // Clear or hidden throughout a piece whose altitudes are all above the
