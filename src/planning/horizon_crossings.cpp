@@ -38,6 +38,13 @@ constexpr int pointIterations = 6;
 constexpr double rangeMargin = 0.02;
 constexpr double edgeReach = 1.0;
 constexpr int edgeIterations = 3;
+// Degrees: the Sun is led past points it is found this far from, on the
+// altitude's slope, when it would come no nearer to any of them; and it
+// counts as on one side of the skyline throughout a leap where its
+// clearance stays beyond leapMargin (far more than the track's altitude
+// departs from rising or falling throughout a piece).
+constexpr double leapAhead = 0.5;
+constexpr double leapMargin = 1e-3;
 
 // fmod(x, 360) for 0 <= x <= 1080, in subtractions that are exact as
 // fmod is (each between numbers within a factor two of each other).
@@ -342,20 +349,21 @@ struct Follower {
                                  [](const HorizonPoint& q, double x) { return q.azimuth < x; }) - points.begin());
             k = below == 0 ? n - 1 : below - 1;
         }
+        const auto following = [&](std::size_t q) { return dir > 0.0 ? (q + 1) % n : (q == 0 ? n - 1 : q - 1); };
+        const auto distanceOf = [&](std::size_t q) {
+            return turnRemainder(dir * (points[q].azimuth - a.azimuth) + 720.0);
+        };
         SunSample p = a;
         double op = 0.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t point = k;
-            k = dir > 0.0 ? (k + 1) % n : (k == 0 ? n - 1 : k - 1);
-            const double d = turnRemainder(dir * (points[point].azimuth - a.azimuth) + 720.0);
-            if (!(d > op)) continue;
-            if (!(d < sweep)) break;
-            // The moment of the point's azimuth: a step on the azimuth's rate
-            // from the last point's moment, then false position between it
-            // and b. A moment near enough is taken where the Sun is so far
-            // from the skyline that the point's own could not differ in side.
+        // The moment of a point's azimuth d along: a step on the azimuth's
+        // rate from p's moment, then false position between it and b. A
+        // moment near enough is taken where the Sun is so far from the
+        // skyline that the point's own could not differ in side, unless
+        // `onPoint`.
+        const auto momentOf = [&](std::size_t point, double d, double& os, bool onPoint) {
             SunSample lo = p, hi = b, s = p;
-            double olo = op, ohi = sweep, os = op;
+            double olo = op, ohi = sweep;
+            os = op;
             const double rate = dir * azimuthRate(p);
             double t = rate > 0.0 ? p.t + (d - op) / rate : -1.0;
             for (int j = 0; j < pointIterations; ++j) {
@@ -363,8 +371,8 @@ struct Follower {
                 s = at(t);
                 os = along(s, d);
                 const double off = std::fabs(os - d);
-                if (off < pointTolerance ||
-                    (off < line.pointSpan[point] / 4.0 && std::fabs(s.clearance) > 2.0 * line.pointSlope[point] * off))
+                if (off < pointTolerance || (!onPoint && off < line.pointSpan[point] / 4.0 &&
+                                             std::fabs(s.clearance) > 2.0 * line.pointSlope[point] * off))
                     break;
                 if (os < d) {
                     lo = s;
@@ -375,6 +383,71 @@ struct Follower {
                 }
                 t = -1.0;
             }
+            return s;
+        };
+        // Whether the Sun stays on p's side of the skyline all the way to q:
+        // its altitude between theirs (it rises or falls throughout), the
+        // skyline between the lowest and highest of theirs and the points'
+        // between, `low` and `high`.
+        const auto staysOnSide = [&](const SunSample& q, double low, double high) {
+            if (p.clearance > 0.0)
+                return clearanceOf(line, std::min(p.altitude, q.altitude), std::max({high, p.horizon, q.horizon}),
+                                   false) > leapMargin;
+            return clearanceOf(line, std::max(p.altitude, q.altitude), std::min({low, p.horizon, q.horizon}), false) <
+                   -leapMargin;
+        };
+        std::size_t leapFrom = 0;  // no leap is tried before as many points, past one that failed
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t point = k;
+            k = following(k);
+            const double d = distanceOf(point);
+            if (!(d > op)) continue;
+            if (!(d < sweep)) break;
+            // Where the Sun, on the altitude's slope at p, stays clear of
+            // the points ahead or below them by leapAhead and as much again
+            // as it comes nearer, a leap over them: to the last before the
+            // way ends (its moment found on the point, as the way from
+            // there is followed without a leap), or to b where none is
+            // left. Taken where the Sun there is found on p's side of all of
+            // them; otherwise the way is followed from p.
+            if (i >= leapFrom && std::fabs(p.clearance) > leapAhead) {
+                const double perDegree = altitudeRate(p) / (dir * azimuthRate(p));
+                const bool clear = p.clearance > 0.0;
+                double low = points[point].altitude, high = low;
+                std::size_t last = point, passed = 0, q = point;
+                bool toEnd = false;
+                for (std::size_t m = i; m < n; ++m) {
+                    const double dq = distanceOf(q);
+                    if (!(dq < sweep)) {
+                        toEnd = true;
+                        break;
+                    }
+                    const double change = perDegree * (dq - op);
+                    const double ahead = p.altitude + change - line.pointThreshold[q];
+                    const double needed = leapAhead + std::fabs(change);
+                    if (!(clear ? ahead > needed : ahead < -needed)) break;
+                    low = std::min(low, points[q].altitude);
+                    high = std::max(high, points[q].altitude);
+                    last = q;
+                    ++passed;
+                    q = following(q);
+                }
+                if (toEnd && passed > 0 && staysOnSide(b, low, high)) return;
+                if (!toEnd && passed > 1) {
+                    double os;
+                    const SunSample s = momentOf(last, distanceOf(last), os, true);
+                    if (s.t > p.t && s.t < b.t && staysOnSide(s, low, high)) {
+                        p = s;
+                        op = os;
+                        k = following(last);
+                        i += passed - 1;
+                        continue;
+                    }
+                    leapFrom = i + passed;
+                }
+            }
+            double os;
+            const SunSample s = momentOf(point, d, os, false);
             if (!(s.t > p.t && s.t < b.t)) continue;
             stretch(p, s, slopeBetween(p, op, s, os), out);
             p = s;
@@ -412,6 +485,7 @@ HorizonLine horizonLineOf(const HorizonProfile& profile, const MinimumAltitude& 
         const std::size_t before = i == 0 ? n - 1 : i - 1;
         line.pointSlope.push_back(std::max(slope[i], slope[before]));
         line.pointSpan.push_back(std::min(span[i], span[before]));
+        line.pointThreshold.push_back(sunClearAbove(p[i].altitude, minAltitude));
     }
     return line;
 }

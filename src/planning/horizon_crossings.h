@@ -39,6 +39,8 @@ struct HorizonLine {
     // stretches it joins (degrees of altitude per degree of azimuth) and
     // the shorter one's span in azimuth, degrees.
     std::vector<double> pointSlope, pointSpan;
+    // sunClearAbove of each of the profile's points.
+    std::vector<double> pointThreshold;
 };
 HorizonLine horizonLineOf(const HorizonProfile& profile, const MinimumAltitude& minAltitude);
 
