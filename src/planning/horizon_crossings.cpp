@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <memory_resource>
 
 #include "contact/circumstances.h"
 #include "contact/relative_position.h"
@@ -52,6 +54,16 @@ double turnRemainder(double x) {
     if (x >= 720.0) x -= 720.0;
     else if (x >= 360.0) x -= 360.0;
     return x >= 360.0 ? x - 360.0 : x;
+}
+
+// remainder(x, 360) for -720 <= x <= 720, in -180..180, in subtractions
+// that are exact as remainder is (each between numbers within a factor two
+// of each other); at a tie (180 past a whole turn) the one of the nearer
+// turn toward 0.
+double halfTurnRemainder(double x) {
+    const double m = std::fabs(x);
+    const double r = m > 540.0 ? m - 720.0 : m > 180.0 ? m - 360.0 : m;
+    return std::copysign(1.0, x) * r;
 }
 
 // The skyline's apparent altitude as a geometric one.
@@ -265,7 +277,7 @@ struct Follower {
     // From a to b along a straight stretch of skyline rising `slope`
     // degrees per degree of azimuth: a crossing where the clearance changes
     // sign, two where it turns back to its sign between.
-    void stretch(const SunSample& a, const SunSample& b, double slope, std::vector<Crossing>& out) const {
+    void stretch(const SunSample& a, const SunSample& b, double slope, std::pmr::vector<Crossing>& out) const {
         const bool clear = a.clearance > 0.0;
         if (clear != (b.clearance > 0.0)) {
             out.push_back({crossing(a, b), !clear});
@@ -321,13 +333,13 @@ struct Follower {
     // throughout: a stretch from each of the profile's points the Sun's
     // azimuth passes to the next, where the Sun is within the range of the
     // skyline's thresholds.
-    void follow(const SunSample& first, const SunSample& last, std::vector<Crossing>& out) const {
+    void follow(const SunSample& first, const SunSample& last, std::pmr::vector<Crossing>& out) const {
         const SunSample a = rangeEdge(first, last), b = rangeEdge(last, first);
         if (!(a.t < b.t)) return;
         const double dir = azimuthRate(a) + azimuthRate(b) < 0.0 ? -1.0 : 1.0;
         // Degrees along the Sun's way from a's azimuth, the one of `near`'s turn.
         const auto along = [&](const SunSample& s, double near) {
-            return near + std::remainder(dir * (s.azimuth - a.azimuth) - near, 360.0);
+            return near + halfTurnRemainder(dir * (s.azimuth - a.azimuth) - near);
         };
         double sweep = turnRemainder(dir * (b.azimuth - a.azimuth) + 720.0);
         if (360.0 - sweep < pointTolerance) sweep = 0.0;  // turned back by a hair at a cut
@@ -502,18 +514,24 @@ HorizonView sunAgainstHorizon(const ElementSet& e, const ObserverSite& site, con
 HorizonView sunAgainstHorizon(const ElementSet& e, const ObserverSite& site, const SitePlan& plan,
                               const HorizonLine& line) {
     HorizonView view;
-    // The clearance at I and IV where it is formed for their state, NaN
-    // where the Sun's altitude alone decides it.
+    // The clearance at each event in plain arithmetic where it is formed
+    // for its state, NaN where the Sun's altitude alone decides it; the
+    // state by the exact clearance where the plain one is too near 0 to
+    // tell.
     std::array<double, 5> eventClearance;
     for (int i = 0; i < 5; ++i) {
         const EventPlan& ev = plan.events[i];
         view.horizonAltitude[i] = horizonAltitudeAt(line.profile, line.degreeIndex, ev.sunAzimuth);
         eventClearance[i] = std::numeric_limits<double>::quiet_NaN();
         const SurelySide side = surelySideOf(line, ev.sunGeometricAltitude);
-        if (side == SurelySide::undecided)
-            eventClearance[i] = sunClearance(line, ev.sunGeometricAltitude, view.horizonAltitude[i]);
-        view.seen[i] = ev.solution.converged &&
-                       (side == SurelySide::undecided ? eventClearance[i] > 0.0 : side == SurelySide::clear);
+        bool clearThere = side == SurelySide::clear;
+        if (side == SurelySide::undecided) {
+            eventClearance[i] = clearanceOf(line, ev.sunGeometricAltitude, view.horizonAltitude[i], false);
+            clearThere = std::fabs(eventClearance[i]) > surelyMargin
+                             ? eventClearance[i] > 0.0
+                             : sunClearance(line, ev.sunGeometricAltitude, view.horizonAltitude[i]) > 0.0;
+        }
+        view.seen[i] = ev.solution.converged && clearThere;
     }
     if (plan.visibility == Visibility::noTransit) return view;
     const EventPlan &first = plan.events[0], &fourth = plan.events[4];
@@ -535,7 +553,11 @@ HorizonView sunAgainstHorizon(const ElementSet& e, const ObserverSite& site, con
     // hour angle's cosine is tan(latitude) / tan(declination)): between two,
     // both rise or fall throughout. The hour angle is linear in time to far
     // below a second.
-    std::vector<double> cuts;
+    // The cuts, the Sun at them and the crossings of a piece in storage on
+    // the stack, for all but a transit of many turns.
+    std::array<std::byte, 2048> storage;
+    std::pmr::monotonic_buffer_resource arena(storage.data(), storage.size());
+    std::pmr::vector<double> cuts(&arena);
     cuts.reserve(8);  // I, IV and the few turns between: no regrowing
     cuts.push_back(t1);
     const auto cutAtHourAngle = [&](double h) {
@@ -543,8 +565,8 @@ HorizonView sunAgainstHorizon(const ElementSet& e, const ObserverSite& site, con
     };
     if (h1 < h4) {
         for (double k = std::floor(h1 / halfTurn) + 1.0; k * halfTurn < h4; k += 1.0) cutAtHourAngle(k * halfTurn);
-        const double dec = (d1.declination + d4.declination) / 2.0;
-        const double r = std::tan(site.phi) / std::tan(dec);
+        // tan(latitude) / tan(declination), the declination's midway.
+        const double r = sun.sinPhi * track.cosMid / (sun.cosPhi * track.sinMid);
         if (std::fabs(r) < 1.0) {
             const double turn = std::acos(r);
             for (const double base : {turn, -turn})
@@ -562,14 +584,14 @@ HorizonView sunAgainstHorizon(const ElementSet& e, const ObserverSite& site, con
         SunSample sun;
         bool formed = true;
     };
-    std::vector<CutSample> samples(cuts.size());
+    std::pmr::vector<CutSample> samples(cuts.size(), &arena);
     for (std::size_t i = 1; i + 1 < cuts.size(); ++i) samples[i] = {sun.positionAt(cuts[i]), false};
     samples.front() = {{.altitude = first.sunGeometricAltitude}, false};
     samples.back() = {{.altitude = fourth.sunGeometricAltitude}, false};
     const auto planned = [&](const EventPlan& ev, int event) {
         const double horizon = view.horizonAltitude[event];
         const double clearance = std::isnan(eventClearance[event])
-                                     ? sunClearance(line, ev.sunGeometricAltitude, horizon)
+                                     ? clearanceOf(line, ev.sunGeometricAltitude, horizon, false)
                                      : eventClearance[event];
         return withDirection({ev.solution.t, ev.sunGeometricAltitude, ev.sunAzimuth, horizon, clearance});
     };
@@ -599,7 +621,7 @@ HorizonView sunAgainstHorizon(const ElementSet& e, const ObserverSite& site, con
         else view.visible.push_back({openedAt, t});
         clear = c;
     };
-    std::vector<Crossing> crossings;
+    std::pmr::vector<Crossing> crossings(&arena);
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
         const Side side = sideOf(i);
         if (side != Side::undecided) {
