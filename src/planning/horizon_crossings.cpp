@@ -136,12 +136,11 @@ struct Crossing {
 struct SunTrack {
     double t1 = 0, declination = 0, hourAngle = 0;
     double declinationRate = 0, hourAngleRate = 0;  // radians an hour
-    // The declination's sine and cosine at `tm`, midway from I to IV: from
-    // there on they follow by their series in the declination's change,
-    // which over a transit stays within a few thousandths of a radian
-    // (up to `seriesReach`; beyond it they are formed as they are).
-    double tm = 0, sinMid = 0, cosMid = 1;
-    bool series = false;
+    // The declination and its sine and cosine at `tm`, midway from I to
+    // IV: from there on they follow by their series in the declination's
+    // change, which over a transit stays within a few thousandths of a
+    // radian (up to `seriesReach`; beyond it they are formed as they are).
+    double tm = 0, midDeclination = 0, sinMid = 0, cosMid = 1;
 };
 // Radians of declination from the middle: the series' first neglected
 // term, reach^5 / 120, is below 1e-16 up to 0.01.
@@ -151,10 +150,9 @@ SunTrack sunTrackOf(double t1, const SunDirection& d1, double t4, const SunDirec
     SunTrack track{t1, d1.declination, d1.hourAngle, (d4.declination - d1.declination) / (t4 - t1),
                    (d4.hourAngle - d1.hourAngle) / (t4 - t1)};
     track.tm = (t1 + t4) / 2.0;
-    const double mid = track.declination + track.declinationRate * (track.tm - t1);
-    track.sinMid = std::sin(mid);
-    track.cosMid = std::cos(mid);
-    track.series = std::fabs(track.declinationRate * (t4 - t1)) / 2.0 < seriesReach;
+    track.midDeclination = track.declination + track.declinationRate * (track.tm - t1);
+    track.sinMid = std::sin(track.midDeclination);
+    track.cosMid = std::cos(track.midDeclination);
     return track;
 }
 
@@ -166,10 +164,21 @@ struct Follower {
     SunTrack track;
     double turnRate;  // the hour angle's, degrees an hour
 
-    // The Sun's direction and altitude from its declination's sine and
-    // cosine and its hour angle, radians; the azimuth is left to
+    // The Sun's direction and altitude from its declination, `x` from the
+    // track's middle, and its hour angle, radians; the azimuth is left to
     // withClearance.
-    SunSample positionOf(double t, double sd, double cd, double ha) const {
+    SunSample positionOf(double t, double x, double declination, double ha) const {
+        double sd, cd;
+        if (std::fabs(x) < seriesReach) {
+            // sin and cos of the middle's declination plus x, to x^4.
+            const double x2 = x * x;
+            const double c = 1.0 - x2 / 2.0 * (1.0 - x2 / 12.0), s = x * (1.0 - x2 / 6.0);
+            sd = track.sinMid * c + track.cosMid * s;
+            cd = track.cosMid * c - track.sinMid * s;
+        } else {
+            sd = std::sin(declination);
+            cd = std::cos(declination);
+        }
         const double sh = std::sin(ha), ch = std::cos(ha);
         SunSample s;
         s.t = t;
@@ -182,19 +191,8 @@ struct Follower {
 
     // The Sun on its track, its direction and altitude alone.
     SunSample positionAt(double t) const {
-        double sd, cd;
-        if (track.series) {
-            // sin and cos of the middle's declination plus x, to x^4.
-            const double x = track.declinationRate * (t - track.tm), x2 = x * x;
-            const double c = 1.0 - x2 / 2.0 * (1.0 - x2 / 12.0), s = x * (1.0 - x2 / 6.0);
-            sd = track.sinMid * c + track.cosMid * s;
-            cd = track.cosMid * c - track.sinMid * s;
-        } else {
-            const double dec = track.declination + track.declinationRate * (t - track.t1);
-            sd = std::sin(dec);
-            cd = std::cos(dec);
-        }
-        return positionOf(t, sd, cd, track.hourAngle + track.hourAngleRate * (t - track.t1));
+        const double x = track.declinationRate * (t - track.tm);
+        return positionOf(t, x, track.midDeclination + x, track.hourAngle + track.hourAngleRate * (t - track.t1));
     }
     // The azimuth, the skyline there and the clearance added to a position.
     SunSample withClearance(SunSample s) const {
@@ -213,7 +211,7 @@ struct Follower {
     // report's, far below the crossings' milliseconds).
     double ephemerisClearance(double t) const {
         const SunDirection d = sunDirectionAt(e, site, t);
-        return withClearance(positionOf(t, std::sin(d.declination), std::cos(d.declination), d.hourAngle)).clearance;
+        return withClearance(positionOf(t, d.declination - track.midDeclination, d.declination, d.hourAngle)).clearance;
     }
 
     // Degrees an hour, from the Earth's turning alone: the azimuth's
@@ -276,13 +274,23 @@ struct Follower {
 
     // From a to b along a straight stretch of skyline rising `slope`
     // degrees per degree of azimuth: a crossing where the clearance changes
-    // sign, two where it turns back to its sign between.
-    void stretch(const SunSample& a, const SunSample& b, double slope, std::pmr::vector<Crossing>& out) const {
+    // sign, two where it turns back to its sign between. None where the
+    // Sun stays on its side throughout: its altitude between a's and b's,
+    // the skyline between theirs and those of the points a and b are taken
+    // at, from `lowest` to `highest`.
+    void stretch(const SunSample& a, const SunSample& b, double slope, double lowest, double highest,
+                 std::pmr::vector<Crossing>& out) const {
         const bool clear = a.clearance > 0.0;
         if (clear != (b.clearance > 0.0)) {
             out.push_back({crossing(a, b), !clear});
             return;
         }
+        // The clearance falls with the skyline at most as much as the
+        // skyline rises, and rises with the Sun's altitude.
+        const SunSample &lower = a.altitude < b.altitude ? a : b, &higher = a.altitude < b.altitude ? b : a;
+        if (clear ? lower.clearance - (std::max({highest, a.horizon, b.horizon}) - lower.horizon) > leapMargin
+                  : higher.clearance + (higher.horizon - std::min({lowest, a.horizon, b.horizon})) < -leapMargin)
+            return;
         const double ra = rate(a, slope), rb = rate(b, slope);
         if (clear ? !(ra < 0.0 && rb > 0.0) : !(ra > 0.0 && rb < 0.0)) return;
         const SunSample m = at(a.t + ra / (ra - rb) * (b.t - a.t));
@@ -409,6 +417,9 @@ struct Follower {
                    -leapMargin;
         };
         std::size_t leapFrom = 0;  // no leap is tried before as many points, past one that failed
+        // The skyline at the points the way from p may pass: the one p is
+        // taken at and those since.
+        double spanLow = p.horizon, spanHigh = p.horizon;
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t point = k;
             k = following(k);
@@ -425,7 +436,7 @@ struct Follower {
             if (i >= leapFrom && std::fabs(p.clearance) > leapAhead) {
                 const double perDegree = altitudeRate(p) / (dir * azimuthRate(p));
                 const bool clear = p.clearance > 0.0;
-                double low = points[point].altitude, high = low;
+                double low = spanLow, high = spanHigh;
                 std::size_t last = point, passed = 0, q = point;
                 bool toEnd = false;
                 for (std::size_t m = i; m < n; ++m) {
@@ -451,6 +462,7 @@ struct Follower {
                     if (s.t > p.t && s.t < b.t && staysOnSide(s, low, high)) {
                         p = s;
                         op = os;
+                        spanLow = spanHigh = points[last].altitude;
                         k = following(last);
                         i += passed - 1;
                         continue;
@@ -458,14 +470,17 @@ struct Follower {
                     leapFrom = i + passed;
                 }
             }
+            spanLow = std::min(spanLow, points[point].altitude);
+            spanHigh = std::max(spanHigh, points[point].altitude);
             double os;
             const SunSample s = momentOf(point, d, os, false);
             if (!(s.t > p.t && s.t < b.t)) continue;
-            stretch(p, s, slopeBetween(p, op, s, os), out);
+            stretch(p, s, slopeBetween(p, op, s, os), spanLow, spanHigh, out);
             p = s;
             op = os;
+            spanLow = spanHigh = points[point].altitude;
         }
-        stretch(p, b, slopeBetween(p, op, b, sweep), out);
+        stretch(p, b, slopeBetween(p, op, b, sweep), spanLow, spanHigh, out);
     }
 };
 
