@@ -145,6 +145,7 @@ struct SunTrack {
 // Radians of declination from the middle: the series' first neglected
 // term, reach^5 / 120, is below 1e-16 up to 0.01.
 constexpr double seriesReach = 0.01;
+constexpr double sixth = 1.0 / 6.0, twelfth = 1.0 / 12.0;
 
 SunTrack sunTrackOf(double t1, const SunDirection& d1, double t4, const SunDirection& d4) {
     SunTrack track{t1, d1.declination, d1.hourAngle, (d4.declination - d1.declination) / (t4 - t1),
@@ -172,7 +173,7 @@ struct Follower {
         if (std::fabs(x) < seriesReach) {
             // sin and cos of the middle's declination plus x, to x^4.
             const double x2 = x * x;
-            const double c = 1.0 - x2 / 2.0 * (1.0 - x2 / 12.0), s = x * (1.0 - x2 / 6.0);
+            const double c = 1.0 - x2 * 0.5 * (1.0 - x2 * twelfth), s = x * (1.0 - x2 * sixth);
             sd = track.sinMid * c + track.cosMid * s;
             cd = track.cosMid * c - track.sinMid * s;
         } else {
@@ -428,11 +429,12 @@ struct Follower {
             if (!(d < sweep)) break;
             // Where the Sun, on the altitude's slope at p, stays clear of
             // the points ahead or below them by leapAhead and as much again
-            // as it comes nearer, a leap over them: to the last before the
-            // way ends (its moment found on the point, as the way from
-            // there is followed without a leap), or to b where none is
-            // left. Taken where the Sun there is found on p's side of all of
-            // them; otherwise the way is followed from p.
+            // as it comes nearer, a leap over them: to b where none is left
+            // before it, else to the last (its moment found on the point,
+            // as the way from there is followed without a leap). Taken where
+            // the Sun there is found on p's side of all of them; otherwise
+            // the way is followed from p, with no leap tried again before
+            // the last.
             if (i >= leapFrom && std::fabs(p.clearance) > leapAhead) {
                 const double perDegree = altitudeRate(p) / (dir * azimuthRate(p));
                 const bool clear = p.clearance > 0.0;
@@ -455,8 +457,8 @@ struct Follower {
                     ++passed;
                     q = following(q);
                 }
-                if (toEnd && passed > 0 && staysOnSide(b, low, high)) return;
-                if (!toEnd && passed > 1) {
+                if (toEnd && staysOnSide(b, low, high)) return;
+                if (passed > 1) {
                     double os;
                     const SunSample s = momentOf(last, distanceOf(last), os, true);
                     if (s.t > p.t && s.t < b.t && staysOnSide(s, low, high)) {
@@ -467,8 +469,8 @@ struct Follower {
                         i += passed - 1;
                         continue;
                     }
-                    leapFrom = i + passed;
                 }
+                leapFrom = i + std::max<std::size_t>(passed, 1);
             }
             spanLow = std::min(spanLow, points[point].altitude);
             spanHigh = std::max(spanHigh, points[point].altitude);
