@@ -39,6 +39,8 @@ struct HorizonLine {
     // stretches it joins (degrees of altitude per degree of azimuth) and
     // the shorter one's span in azimuth, degrees.
     std::vector<double> pointSlope, pointSpan;
+    // sunClearAbove of each of the profile's points.
+    std::vector<double> pointThreshold;
 };
 HorizonLine horizonLineOf(const HorizonProfile& profile, const MinimumAltitude& minAltitude);
 
@@ -70,12 +72,13 @@ struct HorizonView {
 // where the Sun's altitude may meet the skyline's range, the Sun is followed
 // from one of the profile's points to the next (each point's moment found
 // on the Sun's azimuth), a crossing taken where the clearance changes sign
-// between two, or on either side of where its slope does. All this on the
-// Sun's track (its declination and hour angle at steady rates from I to
-// IV); each crossing is then set by a secant step on the exact
-// computation, to a few milliseconds. A notch of any width is seen; a
-// straight stretch of skyline the Sun grazes twice between two points
-// (touching it for a few seconds) may be missed.
+// between two, or on either side of where its slope does; it is led past
+// points where its altitude keeps it clear of them or below them all the
+// way. All this on the Sun's track (its declination and hour angle at
+// steady rates from I to IV); each crossing is then set by a secant step
+// on the Sun's ephemeris, to a few milliseconds. A notch of any width is
+// seen; a straight stretch of skyline the Sun grazes twice between two
+// points (touching it for a few seconds) may be missed.
 HorizonView sunAgainstHorizon(const ElementSet& e, const ObserverSite& site, const SitePlan& plan,
                               const HorizonLine& line);
 // The same, forming the line from the profile and plan.minAltitude.

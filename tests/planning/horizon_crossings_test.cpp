@@ -100,6 +100,16 @@ std::vector<HorizonPoint> jagged() {
     return points;
 }
 
+// A point every degree, low and uneven (0 to 1.5 degrees), with a wall of
+// 15 degrees from 276 to 300 and a notch in it at 290: where the Sun is led
+// past the low points it must still stop at the wall and see the notch.
+std::vector<HorizonPoint> lowWithWall() {
+    std::vector<HorizonPoint> points;
+    for (int k = 0; k < 360; ++k) points.push_back({static_cast<double>(k), (k % 4) * 0.5});
+    for (int k = 276; k <= 300; ++k) points[k].altitude = k == 290 ? 0.0 : 15.0;
+    return points;
+}
+
 TEST(HorizonCrossings, IntervalsAgainstSamplingEverySecond) {
     const std::vector<Case> cases = {
         {"flat at 0, Berlin", "m16", 52.5, 13.4, 0, {{0, 0}, {180, 0}}, 0},
@@ -118,6 +128,8 @@ TEST(HorizonCrossings, IntervalsAgainstSamplingEverySecond) {
         {"a jagged skyline of 72 points, the Sun low in the north-east", "m16", 77, -150, 0, jagged(), 8},
         {"the same skyline, the Sun rising through it", "m16", 40, -100, 0, jagged(), 1},
         {"the same skyline with --min-altitude 4", "m16", 40, -100, 4, jagged(), 1},
+        {"a low skyline of a point a degree with a notched wall, Berlin", "m16", 52.5, 13.4, 0, lowWithWall(), 3},
+        {"the same with --min-altitude 2", "m16", 52.5, 13.4, 2, lowWithWall(), 3},
     };
     const ElementSet e = shipped("m16");
     for (const Case& c : cases) {
