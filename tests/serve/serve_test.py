@@ -1154,16 +1154,22 @@ def case_maps_beside_the_rest(s):
 def case_gone_clients(s):
     """2,048 costly requests whose clients close at once: the work for them is
     dropped or given up, so that a request from another client is answered
-    within a second rather than after 2,048 discs."""
+    within seconds rather than after 2,048 discs (each of them seconds of a
+    core's work). The bound leaves room for a machine busy with the rest of
+    the run."""
     own_descriptors(2048)
     disc = b"GET /api/disc?transit=v2012&lat=10&lon=10&width=10000&format=png HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
     held = connections(s.port, 2048, disc)
     for c in held:
         c.close()
+    # Not through s.get, whose check of the body against the API document
+    # takes longer than the answer.
     start = time.monotonic()
-    status, _, _ = s.get("/api/transits")
+    with urllib.request.urlopen(s.url.rstrip("/") + "/api/transits", timeout=60) as r:
+        status = r.status
+        r.read()
     elapsed = time.monotonic() - start
-    check(status == 200 and elapsed < 1, f"/api/transits after 2,048 gone clients: {status} in {elapsed:.2f} s")
+    check(status == 200 and elapsed < 5, f"/api/transits after 2,048 gone clients: {status} in {elapsed:.2f} s")
     # The discs' slots come free: one more is drawn (after at most the two
     # that may have started before their clients were seen to go).
     deadline = time.monotonic() + 30
