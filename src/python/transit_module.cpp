@@ -300,6 +300,9 @@ PYBIND11_MODULE(_transit, m) {
             if (!minAltitude.empty()) applyParameter(reportParameters(), request, "--min-altitude", minAltitude);
             if (!deltaT.empty()) applyParameter(reportParameters(), request, "--delta-t", deltaT);
             applyParameter(reportParameters(), request, "--calendar", calendar);
+            // The flags a computation of this thread left raised (a NaN
+            // compared) are no fault of the element file read next.
+            resetArithmetic();
             return reportFrame(catalogue(), request, sites);
         },
         py::arg("code"), py::arg("names"), py::arg("latitudes"), py::arg("longitudes"), py::arg("heights"),

@@ -205,12 +205,17 @@ def test_the_example_script_tables_its_twenty_cities(tmp_path):
     assert sum(1 for line in lines if "2032-11-1" in line) == 20
 
 
-def test_faulted_and_refused_sites_keep_their_places_among_the_rows(tmp_path):
-    # An element set whose Sun lies at distance 0: the contacts' solver ends in an invalid operation.
+def zero_sun(tmp_path):
+    """The code of an element set without a date whose Sun lies at distance 0: the contacts' solver ends in
+    an invalid operation."""
     (tmp_path / "zerosun.bas").write_text("\"ZERO SUN DISTANCE\"\n12, 0, 1\n50, 400, 2, 0.1\n300, -5, 0.3, 0\n"
                                           "-17, -0.01, 0\n10, 15, 0\n-17.05, 0.002, 0\n10.01, 14.99, 0\n0, 0, 0\n"
                                           "0.68, 0, 0\n")
-    code = str(tmp_path / "zerosun")
+    return str(tmp_path / "zerosun")
+
+
+def test_faulted_and_refused_sites_keep_their_places_among_the_rows(tmp_path):
+    code = zero_sun(tmp_path)
     sites = [(0, 0, 0), (52.5, 13.4, 34)]
     out, _, _ = run_cli("report", code, "--format", "csv", *site_args(sites))
     frame = transit.report(code, [0, 95, 52.5], [0, 0, 13.4], [0, 0, 34])
@@ -372,6 +377,10 @@ def test_bad_profiles_are_refused_in_the_command_lines_words(tmp_path):
             with pytest.raises(transit.UsageError) as e:
                 call()
             assert e.value.words == words
+    # The NaN compared leaves the floating-point flags raised on this thread: the next report starts clean,
+    # reading an element file not read before.
+    frame = transit.report(zero_sun(tmp_path), 0, 0)
+    assert frame.error_kind.tolist() == ["computation_fault"]
 
 
 # Before the reform had spread: in 1639 England and Russia reckoned by the Julian calendar, France by the
@@ -415,11 +424,8 @@ def test_civil_calendar_is_the_csvs_with_it(tmp_path, code, form):
 
 
 def test_civil_calendar_of_faulted_sites_and_unknown_dates_is_the_csvs(tmp_path):
-    # The element set of a Sun at distance 0 (see above) and no date: the country alone, on the fault's row.
-    (tmp_path / "zerosun.bas").write_text("\"ZERO SUN DISTANCE\"\n12, 0, 1\n50, 400, 2, 0.1\n300, -5, 0.3, 0\n"
-                                          "-17, -0.01, 0\n10, 15, 0\n-17.05, 0.002, 0\n10.01, 14.99, 0\n0, 0, 0\n"
-                                          "0.68, 0, 0\n")
-    code = str(tmp_path / "zerosun")
+    # No dates and a fault: the country alone, on the fault's row.
+    code = zero_sun(tmp_path)
     out, _, _ = run_cli("report", code, "--format", "csv", "--calendar", "civil", *site_args([(52.5, 13.4, 34)]))
     frame = transit.report(code, 52.5, 13.4, 34, calendar="civil")
     assert_rows_equal(frame, csv_rows(out))
