@@ -146,10 +146,6 @@ void appendTextHorizon(std::string& out, const TransitContext& t, const SiteOutc
     out += '\n';
 }
 
-CivilDay civilDayAt(const TransitContext& t, const SiteOutcome& s, Tenths since) {
-    return civilDayAt(t, s.zone, s.siteSpec.country, since);
-}
-
 // ",country,calendar,civil_date" of a CSV row; the last two empty without
 // a time.
 void appendCsvCivil(std::string& out, const TransitContext& t, const SiteOutcome& s, const std::optional<Tenths>& at) {
@@ -160,10 +156,10 @@ void appendCsvCivil(std::string& out, const TransitContext& t, const SiteOutcome
         out += ',';
         return;
     }
-    const CivilDay c = civilDayAt(t, s, *at);
-    out += calendarWord(c.calendar);
+    const CivilTexts c = civilTextsAt(t, s, *at);
+    out += c.calendar;
     out += ',';
-    out += isoDate(c.day, c.calendar);
+    out += c.date;
 }
 
 void appendTextSite(std::string& out, const TransitContext& t, const SiteOutcome& s) {
@@ -600,11 +596,11 @@ void appendJsonSite(std::string& out, const TransitContext& t, const SiteOutcome
         appendJsonTimes(out, t, s.zone, times.events[i], ",\"utc\":", ",\"local\":");
         if (t.civilDates) {
             if (t.day) {
-                const CivilDay c = civilDayAt(t, s, times.events[i]);
+                const CivilTexts c = civilTextsAt(t, s, times.events[i]);
                 out += ",\"calendar\":\"";
-                out += calendarWord(c.calendar);
+                out += c.calendar;
                 out += "\",\"civil_date\":\"";
-                out += isoDate(c.day, c.calendar);
+                out += c.date;
                 out += '"';
             } else {
                 out += ",\"calendar\":null,\"civil_date\":null";
@@ -657,6 +653,11 @@ std::string textNotes(const TransitContext& t) {
 }
 
 }  // namespace
+
+CivilTexts civilTextsAt(const TransitContext& t, const SiteOutcome& s, Tenths since) {
+    const CivilDay c = civilDayAt(t, s.zone, s.siteSpec.country, since);
+    return {calendarWord(c.calendar), isoDate(c.day, c.calendar)};
+}
 
 void appendDurationSeconds(std::string& out, const SitePlan& p) {
     if (p.visibility != Visibility::noTransit) appendSecondsText(out, p.transitSeconds);

@@ -32,6 +32,16 @@ std::string siteReport(const TransitContext& t, const SiteOutcome& s, OutputForm
 // the day offset from the element set's day when dates are unknown.
 std::string eventUtcText(const TransitContext& t, const EventPlan& ev);
 
+// --calendar civil: an event's calendar and civil_date fields at `since`
+// (t.day known), the site's country in its siteSpec: the word of the
+// calendar the country reckoned by then ("julian", "gregorian") and the
+// day of the site's clock in it, [-]YYYY-MM-DD.
+struct CivilTexts {
+    std::string_view calendar;
+    std::string date;
+};
+CivilTexts civilTextsAt(const TransitContext& t, const SiteOutcome& s, Tenths since);
+
 // The site's duration_s from I to IV: none without a transit.
 void appendDurationSeconds(std::string& out, const SitePlan& p);
 // The site's time clear of the horizon profile (horizon_visible_duration_s,

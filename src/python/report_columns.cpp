@@ -115,7 +115,8 @@ void clearRows(const RowColumns& rows, SiteTexts& texts, std::size_t n) {
 }
 
 // The site's columns beside its plan: its coordinates as the report writes
-// them, its west longitude and its zone's field.
+// them, its west longitude, its zone's field and with civil dates its
+// country.
 void fillSiteColumns(const TransitContext& t, const SiteOutcome& s, Filler& f, std::size_t n) {
     const SiteSpec& p = s.siteSpec;
     f.text(TextColumn::name, p.name);
@@ -128,6 +129,7 @@ void fillSiteColumns(const TransitContext& t, const SiteOutcome& s, Filler& f, s
     setAll(f.numbers(NumberColumn::height), n, height);
     setAll(f.numbers(NumberColumn::longitudeWest), n, west);
     if (s.zone) f.text(TextColumn::timeZone, zoneField(t, s));
+    if (t.civilDates) f.text(TextColumn::country, p.country);
 }
 
 }  // namespace
@@ -181,6 +183,11 @@ void fillPlannedSite(const TransitContext& t, const SiteOutcome& s, const RowCol
         appendLocalText(f.begin(TextColumn::local, i), t, s.zone, since);
         f.end();
         rows.instants[static_cast<std::size_t>(InstantColumn::utc)][i] = nanosecondsOf(reportInstant(t, ev.result.utc));
+        if (t.civilDates && t.day) {
+            const CivilTexts civil = civilTextsAt(t, s, since);
+            f.text(TextColumn::calendar, civil.calendar, i);
+            f.text(TextColumn::civilDate, civil.date, i);
+        }
         f.numbers(NumberColumn::distance)[i] = field(ReportField::distance, ev.result.distance);
         f.numbers(NumberColumn::positionAngle)[i] = field(ReportField::angle, ev.result.positionAngle);
         f.numbers(NumberColumn::vertexAngle)[i] = field(ReportField::angle, ev.vertexAngle);

@@ -40,19 +40,23 @@ inline constexpr std::array<std::string_view, 3> instantColumnNames = {"utc_time
 inline constexpr std::int64_t noInstant = std::numeric_limits<std::int64_t>::min();
 
 // The texts; `error_kind` is the failure's kind word ("site", "not_found",
-// "computation_fault"), empty for a site computed.
+// "computation_fault"), empty for a site computed. With --calendar civil:
+// `country` the site's (ISO 3166 code), `calendar` and `civil_date` the
+// calendar its country reckoned by at the event and the day in it.
 enum class TextColumn {
     name, visibility, event, utc, local, timeZone, sunrise, sunset, error, sunriseLocal, sunsetLocal,
-    minAltitudeRise, minAltitudeSet, minAltitudeRiseLocal, minAltitudeSetLocal, errorKind, horizonIntervals
+    minAltitudeRise, minAltitudeSet, minAltitudeRiseLocal, minAltitudeSetLocal, errorKind, horizonIntervals,
+    country, calendar, civilDate
 };
-inline constexpr std::array<std::string_view, 17> textColumnNames = {
+inline constexpr std::array<std::string_view, 20> textColumnNames = {
     "name", "visibility", "event", "utc", "local", "time_zone", "sunrise", "sunset", "error", "sunrise_local",
     "sunset_local", "min_altitude_rise", "min_altitude_set", "min_altitude_rise_local", "min_altitude_set_local",
-    "error_kind", "horizon_intervals"};
+    "error_kind", "horizon_intervals", "country", "calendar", "civil_date"};
 // Those whose text changes from row to row of a site; the others are the
 // site's, the same on each of its rows.
 inline constexpr bool textOfRow(TextColumn c) {
-    return c == TextColumn::event || c == TextColumn::utc || c == TextColumn::local;
+    return c == TextColumn::event || c == TextColumn::utc || c == TextColumn::local || c == TextColumn::calendar ||
+           c == TextColumn::civilDate;
 }
 
 // The columns of the Sun against a horizon profile: in a frame only where
@@ -62,6 +66,10 @@ inline constexpr bool horizonColumn(NumberColumn c) {
 }
 inline constexpr bool horizonColumn(FlagColumn c) { return c == FlagColumn::sunClearOfHorizon; }
 inline constexpr bool horizonColumn(TextColumn c) { return c == TextColumn::horizonIntervals; }
+// The columns of the civil dates: in a frame only with --calendar civil.
+inline constexpr bool civilColumn(TextColumn c) {
+    return c == TextColumn::country || c == TextColumn::calendar || c == TextColumn::civilDate;
+}
 
 // Where one site's rows go: each column's first row of the site, room for
 // five rows; null for a column the frame has not (the horizon's without a
@@ -89,8 +97,9 @@ struct SiteTexts {
 };
 
 // The five rows of a site planned (s.plan set), with the Sun against its
-// horizon profile where it has one (s.horizonView); FatalError from the
-// formatting as from the report's own.
+// horizon profile where it has one (s.horizonView) and the civil dates
+// with t.civilDates; FatalError from the formatting as from the report's
+// own.
 void fillPlannedSite(const TransitContext& t, const SiteOutcome& s, const RowColumns& rows, SiteTexts& texts);
 // The one row of a site whose computation faulted (s.plan empty, s.fault
 // its fault).

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "civil_time/calendar.h"
 #include "contact/event_kind.h"
 #include "numeric/parallel_runner.h"
 #include "output/report_fields.h"
@@ -98,18 +99,18 @@ std::optional<TextColumn> sharedWith(TextColumn c) {
     }
 }
 
-// The texts shared through the cache: the zones, and any word of the
-// others that FixedWords lacks; the others (names, errors, times) are made
-// for each site or row.
+// The texts shared through the cache: the zones, the countries, the civil
+// dates and any word of the others that FixedWords lacks; the others
+// (names, errors, times) are made for each site or row.
 bool cachedColumn(TextColumn c) {
     return c == TextColumn::visibility || c == TextColumn::event || c == TextColumn::timeZone ||
-           c == TextColumn::errorKind;
+           c == TextColumn::errorKind || c == TextColumn::country || c == TextColumn::civilDate;
 }
 
 // The strs of the texts that every report repeats: the empty text, the
-// classes, the events and the kinds of failure. Made before the sites, so
-// that the workers put them in their rows, counting the references that
-// the calling thread then adds.
+// classes, the events, the kinds of failure and the calendars' words.
+// Made before the sites, so that the workers put them in their rows,
+// counting the references that the calling thread then adds.
 struct FixedWords {
     std::vector<PyObject*> objects;  // the empty text, then each column's
     std::array<std::vector<std::string_view>, textColumnNames.size()> words;
@@ -120,6 +121,8 @@ struct FixedWords {
         for (FailureKind k : {FailureKind::usage, FailureKind::notFound, FailureKind::siteRefused,
                               FailureKind::computationFault, FailureKind::input, FailureKind::output})
             words[static_cast<std::size_t>(TextColumn::errorKind)].push_back(failureKindWord(k));
+        for (Calendar k : {Calendar::gregorian, Calendar::julian})
+            words[static_cast<std::size_t>(TextColumn::calendar)].push_back(calendarWord(k));
         add("");
         for (std::size_t c = 0; c < words.size(); ++c) {
             first[c] = static_cast<int>(objects.size());
@@ -197,10 +200,13 @@ FieldColumn fieldColumn(const py::object& column, std::size_t n) {
 py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColumns& sites) {
     const std::size_t n = sites.count;
     const std::size_t capacity = rowsPerSite * n;
-    // Without a profile the horizon's columns are not in the frame: left
-    // empty, neither filled nor moved (their data null).
+    // Without a profile the horizon's columns are not in the frame, nor
+    // without civil dates theirs: left empty, neither filled nor moved
+    // (their data null).
     const bool horizon = !request.horizonFile.empty() || request.horizonGiven || sites.horizons;
-    const auto length = [&](bool horizonOnly) { return horizonOnly && !horizon ? 0 : capacity; };
+    const auto length = [&](bool horizonOnly, bool civilOnly = false) {
+        return (horizonOnly && !horizon) || (civilOnly && !request.civilDates) ? 0 : capacity;
+    };
     std::vector<py::array> numbers, flags, instants, objects;
     for (std::size_t k = 0; k < numberColumnNames.size(); ++k)
         numbers.push_back(py::array_t<double>(length(horizonColumn(static_cast<NumberColumn>(k)))));
@@ -214,7 +220,8 @@ py::tuple reportFrame(Catalogue& c, const ReportRequest& request, const SiteColu
     for (std::size_t k = 0; k < textColumnNames.size(); ++k)
         objects.push_back(py::array(
             py::dtype("O"),
-            std::vector<py::ssize_t>{static_cast<py::ssize_t>(length(horizonColumn(static_cast<TextColumn>(k))))}));
+            std::vector<py::ssize_t>{static_cast<py::ssize_t>(
+                length(horizonColumn(static_cast<TextColumn>(k)), civilColumn(static_cast<TextColumn>(k))))}));
     std::vector<double*> numberData;
     std::vector<std::int8_t*> flagData;
     std::vector<std::int64_t*> instantData;

@@ -278,7 +278,8 @@ PYBIND11_MODULE(_transit, m) {
         "report_frame",
         [](const std::string& code, py::object names, py::object latitudes, py::object longitudes, py::object heights,
            py::object places, py::object zones, py::object horizons, const std::string& tz,
-           const std::string& minAltitude, const std::string& deltaT, const py::object& horizon, unsigned jobs) {
+           const std::string& minAltitude, const std::string& deltaT, const std::string& calendar,
+           const py::object& horizon, unsigned jobs) {
             const std::size_t n = py::len(latitudes.is_none() ? places : latitudes);
             const SiteColumns sites{n,
                                     fieldColumn(names, n),
@@ -298,11 +299,15 @@ PYBIND11_MODULE(_transit, m) {
             if (!tz.empty()) applyParameter(reportParameters(), request, "--tz", tz);
             if (!minAltitude.empty()) applyParameter(reportParameters(), request, "--min-altitude", minAltitude);
             if (!deltaT.empty()) applyParameter(reportParameters(), request, "--delta-t", deltaT);
+            applyParameter(reportParameters(), request, "--calendar", calendar);
+            // The flags a computation of this thread left raised (a NaN
+            // compared) are no fault of the element file read next.
+            resetArithmetic();
             return reportFrame(catalogue(), request, sites);
         },
         py::arg("code"), py::arg("names"), py::arg("latitudes"), py::arg("longitudes"), py::arg("heights"),
         py::arg("places"), py::arg("zones"), py::arg("horizons"), py::arg("tz"), py::arg("min_altitude"),
-        py::arg("delta_t"), py::arg("horizon"), py::arg("jobs"));
+        py::arg("delta_t"), py::arg("calendar"), py::arg("horizon"), py::arg("jobs"));
 
     m.def(
         "map_grid_csv",

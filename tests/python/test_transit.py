@@ -205,12 +205,17 @@ def test_the_example_script_tables_its_twenty_cities(tmp_path):
     assert sum(1 for line in lines if "2032-11-1" in line) == 20
 
 
-def test_faulted_and_refused_sites_keep_their_places_among_the_rows(tmp_path):
-    # An element set whose Sun lies at distance 0: the contacts' solver ends in an invalid operation.
+def zero_sun(tmp_path):
+    """The code of an element set without a date whose Sun lies at distance 0: the contacts' solver ends in
+    an invalid operation."""
     (tmp_path / "zerosun.bas").write_text("\"ZERO SUN DISTANCE\"\n12, 0, 1\n50, 400, 2, 0.1\n300, -5, 0.3, 0\n"
                                           "-17, -0.01, 0\n10, 15, 0\n-17.05, 0.002, 0\n10.01, 14.99, 0\n0, 0, 0\n"
                                           "0.68, 0, 0\n")
-    code = str(tmp_path / "zerosun")
+    return str(tmp_path / "zerosun")
+
+
+def test_faulted_and_refused_sites_keep_their_places_among_the_rows(tmp_path):
+    code = zero_sun(tmp_path)
     sites = [(0, 0, 0), (52.5, 13.4, 34)]
     out, _, _ = run_cli("report", code, "--format", "csv", *site_args(sites))
     frame = transit.report(code, [0, 95, 52.5], [0, 0, 13.4], [0, 0, 34])
@@ -372,3 +377,77 @@ def test_bad_profiles_are_refused_in_the_command_lines_words(tmp_path):
             with pytest.raises(transit.UsageError) as e:
                 call()
             assert e.value.words == words
+    # The NaN compared leaves the floating-point flags raised on this thread: the next report starts clean,
+    # reading an element file not read before.
+    frame = transit.report(zero_sun(tmp_path), 0, 0)
+    assert frame.error_kind.tolist() == ["computation_fault"]
+
+
+# Before the reform had spread: in 1639 England and Russia reckoned by the Julian calendar, France by the
+# Gregorian; Moscow's last contacts fall after its midnight and Tokyo's all do, so that the civil date
+# changes from row to row and from the UTC date. Tokyo's tz in the file puts its clock back to UTC.
+CIVIL_SITES = [("London", 51.5074, -0.1278, ""), ("Paris", 48.8566, 2.3522, ""), ("Moscow", 55.7558, 37.6173, ""),
+               ("Istanbul", 41.0082, 28.9784, ""), ("Tokyo", 35.68, 139.77, ""), ("Tokyo UTC", 35.68, 139.77, "UTC")]
+CIVIL_COLUMNS = ["country", "calendar", "civil_date"]
+
+
+@pytest.mark.parametrize("code", ["v1639", "m1631", "m1753"])
+@pytest.mark.parametrize("form", ["arrays", "sites", "places"])
+def test_civil_calendar_is_the_csvs_with_it(tmp_path, code, form):
+    if form == "places":
+        names = ["London", "Paris", "Moscow", "Istanbul", "Tokyo"]
+        out, _, _ = run_cli("report", code, "--format", "csv", "--calendar", "civil",
+                            *[a for n in names for a in ("--site", n)])
+        frame = transit.report(code, names, calendar="civil")
+    else:
+        sites = CIVIL_SITES if form == "sites" else [s for s in CIVIL_SITES if not s[3]]
+        path = tmp_path / "sites.csv"
+        path.write_text("name,latitude,longitude,tz\n" + "".join(f"{n},{a},{o},{z}\n" for n, a, o, z in sites))
+        out, _, _ = run_cli("report", code, "--format", "csv", "--calendar", "civil", "--sites", str(path))
+        if form == "sites":
+            frame = transit.report(code, sites=pd.read_csv(path, keep_default_na=False), calendar="civil")
+        else:
+            frame = transit.report(code, *map(np.array, list(zip(*sites))[1:3]), names=[s[0] for s in sites],
+                                   calendar="civil")
+    rows = csv_rows(out)
+    assert_rows_equal(frame, rows)
+    assert [c for c in frame.columns if not c.endswith("_time")] == list(rows[0]) + ["site", "error_kind"]
+    assert list(rows[0])[-3:] == CIVIL_COLUMNS
+    if code == "v1639":
+        by_site = frame.groupby("site")
+        assert by_site.calendar.first().tolist()[:4] == ["julian", "gregorian", "julian", "gregorian"]
+        assert by_site.civil_date.first().tolist()[:5] == ["1639-11-24", "1639-12-04", "1639-11-24", "1639-12-04",
+                                                          "1639-12-05"]
+        assert frame[frame.site == 2].civil_date.tolist() == ["1639-11-24"] * 3 + ["1639-11-25"] * 2
+        if form == "sites":
+            assert frame[frame.site == 5].civil_date.eq("1639-12-04").all()
+
+
+def test_civil_calendar_of_faulted_sites_and_unknown_dates_is_the_csvs(tmp_path):
+    # No dates and a fault: the country alone, on the fault's row.
+    code = zero_sun(tmp_path)
+    out, _, _ = run_cli("report", code, "--format", "csv", "--calendar", "civil", *site_args([(52.5, 13.4, 34)]))
+    frame = transit.report(code, 52.5, 13.4, 34, calendar="civil")
+    assert_rows_equal(frame, csv_rows(out))
+    assert frame[CIVIL_COLUMNS].values.tolist() == [["DE", "", ""]]
+
+
+def test_the_astronomical_calendar_leaves_the_frame_as_it_was():
+    lat, lon = (np.array(c) for c in list(zip(*CIVIL_SITES))[1:3])
+    frame = transit.report("v1639", lat, lon)
+    assert not set(CIVIL_COLUMNS) & set(frame.columns)
+    out, _, _ = run_cli("report", "v1639", "--format", "csv", *site_args([s[1:3] for s in CIVIL_SITES]))
+    assert_rows_equal(frame, csv_rows(out))
+    pd.testing.assert_frame_equal(transit.report("v1639", lat, lon, calendar="Astronomical"), frame)
+    civil = transit.report("v1639", lat, lon, calendar="civil")
+    pd.testing.assert_frame_equal(civil.drop(columns=CIVIL_COLUMNS), frame)
+
+
+@pytest.mark.parametrize("calendar", ["julian", "", "civil dates", None])
+def test_a_bad_calendar_is_refused_in_the_command_lines_words(calendar):
+    with pytest.raises(transit.UsageError) as e:
+        transit.report("v1639", 51.5, 0, calendar=calendar)
+    _, err, status = run_cli("report", "v1639", "--site", "51.5,0", "--calendar", str(calendar), check=False)
+    assert status == 2
+    assert err.splitlines()[0] == "transit: " + e.value.words
+    assert e.value.words.startswith("--calendar: ")

@@ -173,7 +173,7 @@ def _has_column(frame, name):
 
 
 def report(code, lat=None, lon=None, height=0, *, sites=None, names=None, tz=None, min_altitude=0, delta_t=None,
-           horizon=None, jobs=0):
+           horizon=None, calendar="astronomical", jobs=0):
     """The report of the transit `code` (``transit report CODE --format csv``) for many sites at once.
 
     The sites: `lat`, `lon` (degrees, north and east positive) and `height` (metres above sea level) as
@@ -203,6 +203,13 @@ def report(code, lat=None, lon=None, height=0, *, sites=None, names=None, tz=Non
     ``error_kind`` and ``utc_time``/``sunrise_time``/``sunset_time`` (datetime64[ns, UTC], NaT outside
     1677-09-22..2262-04-11 or where the text is empty). A site that is refused or whose computation
     faults is one row with its ``error``. The command line's notes are in ``frame.attrs["notes"]``.
+
+    `calendar` (``--calendar``) is "astronomical", the dates of the index alone (Julian before 1582-10-15,
+    Gregorian from it), or "civil": after ``visible_duration_s`` the CSV's columns ``country`` (the site's
+    ISO 3166 code, of its place or of the nearest one), ``calendar`` ("julian" or "gregorian": the calendar
+    the country reckoned by at the event) and ``civil_date`` (the event's day on the site's clock in that
+    calendar, YYYY-MM-DD; empty where the event has no time or the dates are unknown). Any other value
+    raises :class:`UsageError` in the command line's words.
 
     Against a horizon profile the rows end with the CSV's horizon columns: ``horizon_altitude_deg`` (the
     skyline's altitude at the Sun's azimuth at the event, degrees), ``sun_clear_of_horizon`` (nullable
@@ -239,7 +246,7 @@ def report(code, lat=None, lon=None, height=0, *, sites=None, names=None, tz=Non
     if names is not None:
         sn = [names] * n if isinstance(names, str) else [str(x) for x in names]
     columns, notes = _transit.report_frame(code, sn, la, lo, he, pl, zo, hz, tz or "", _plain(min_altitude),
-                                           _plain(delta_t), _horizon(horizon), int(jobs))
+                                           _plain(delta_t), str(calendar), _horizon(horizon), int(jobs))
     return _report_frame(columns, notes)
 
 
