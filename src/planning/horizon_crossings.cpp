@@ -206,13 +206,13 @@ struct Follower {
     // The Sun on its track.
     SunSample at(double t) const { return withClearance(positionAt(t)); }
 
-    // The Sun's clearance from its ephemeris, off the track: the
-    // declination and hour angle as the report forms them, the rest in
-    // plain arithmetic (within a few units of the last place of the
-    // report's, far below the crossings' milliseconds).
-    double ephemerisClearance(double t) const {
+    // The Sun from its ephemeris, off the track: the declination and hour
+    // angle as the report forms them, the rest in plain arithmetic (within
+    // a few units of the last place of the report's, far below the
+    // crossings' milliseconds).
+    SunSample ephemerisAt(double t) const {
         const SunDirection d = sunDirectionAt(e, site, t);
-        return withClearance(positionOf(t, d.declination - track.midDeclination, d.declination, d.hourAngle)).clearance;
+        return withClearance(positionOf(t, d.declination - track.midDeclination, d.declination, d.hourAngle));
     }
 
     // Degrees an hour, from the Earth's turning alone: the azimuth's
@@ -225,32 +225,42 @@ struct Follower {
         return turnRate * cosPhi * s.east / std::sqrt(s.east * s.east + s.north * s.north);
     }
 
-    // The clearance's rate, apparent degrees an hour, against a skyline
-    // rising `slope` degrees per degree of azimuth.
-    double rate(const SunSample& s, double slope) const {
-        if (usesLimb(line))
-            return skylineApparentSlope(line, s.altitude - sunriseAltitude + line.zeroSkyline) * altitudeRate(s) -
-                   slope * azimuthRate(s);
-        // While the minimum altitude is what hides the Sun, the skyline
-        // plays no part.
-        if (skylineApparent(line, s.altitude, false) - s.horizon > s.altitude - line.minAltitude.geometric)
-            return altitudeRate(s);
-        return skylineApparentSlope(line, s.altitude) * altitudeRate(s) - slope * azimuthRate(s);
+    // What a crossing is the change of sign of: the clearance; or, under a
+    // minimum altitude (the clearance the lower of the two), its skyline
+    // term or its minimum altitude's, each smooth where the clearance has
+    // a kink at their meeting.
+    enum class Term { clearance, skyline, minimum };
+    double termOf(const SunSample& s, Term term) const {
+        switch (term) {
+            case Term::clearance: return s.clearance;
+            case Term::skyline: return skylineApparent(line, s.altitude, false) - s.horizon;
+            case Term::minimum: return s.altitude - line.minAltitude.geometric;
+        }
+        return s.clearance;
     }
 
-    // The time in (a, b) where the clearance changes sign: false position
-    // with the Illinois modification, as altitude_crossings refines.
-    double crossing(const SunSample& a, const SunSample& b) const {
-        double ta = a.t, fa = a.clearance, tb = b.t, fb = b.clearance, c = ta;
-        // The last two values found (not halved), for the clearance's slope.
-        double t0 = a.t, f0 = a.clearance, t1 = b.t, f1 = b.clearance;
+    // The rate of the clearance by the sunrise rule, or of the skyline term
+    // under a minimum altitude, apparent degrees an hour, against a skyline
+    // rising `slope` degrees per degree of azimuth.
+    double rate(const SunSample& s, double slope) const {
+        const double g = usesLimb(line) ? s.altitude - sunriseAltitude + line.zeroSkyline : s.altitude;
+        return skylineApparentSlope(line, g) * altitudeRate(s) - slope * azimuthRate(s);
+    }
+
+    // The time in (a, b) where `term` changes sign: false position with the
+    // Illinois modification, as altitude_crossings refines.
+    double crossing(const SunSample& a, const SunSample& b, Term term = Term::clearance) const {
+        const double va = termOf(a, term), vb = termOf(b, term);
+        double ta = a.t, fa = va, tb = b.t, fb = vb, c = ta;
+        // The last two values found (not halved), for the term's slope.
+        double t0 = a.t, f0 = va, t1 = b.t, f1 = vb;
         int side = 0;
         for (int i = 0; i < crossingIterations; ++i) {
             const double next = (fa * tb - fb * ta) / (fa - fb);
             const double change = std::fabs(next - c);
             c = next;
             if ((i > 0 && change < crossingTolerance) || !(c > ta && c < tb)) break;
-            const double fc = at(c).clearance;
+            const double fc = termOf(at(c), term);
             t0 = t1;
             f0 = f1;
             t1 = c;
@@ -269,7 +279,7 @@ struct Follower {
         }
         // A secant step on the Sun's ephemeris from the track's crossing.
         const double slope = (f1 - f0) / (t1 - t0);
-        if (slope != 0.0 && std::isfinite(slope)) c -= ephemerisClearance(c) / slope;
+        if (slope != 0.0 && std::isfinite(slope)) c -= termOf(ephemerisAt(c), term) / slope;
         return std::clamp(c, a.t, b.t);
     }
 
@@ -281,23 +291,51 @@ struct Follower {
     // at, from `lowest` to `highest`.
     void stretch(const SunSample& a, const SunSample& b, double slope, double lowest, double highest,
                  std::pmr::vector<Crossing>& out) const {
-        const bool clear = a.clearance > 0.0;
-        if (clear != (b.clearance > 0.0)) {
-            out.push_back({crossing(a, b), !clear});
+        if (usesLimb(line)) {
+            skylineStretch(a, b, Term::clearance, slope, lowest, highest, out);
             return;
         }
-        // The clearance falls with the skyline at most as much as the
-        // skyline rises, and rises with the Sun's altitude.
-        const SunSample &lower = a.altitude < b.altitude ? a : b, &higher = a.altitude < b.altitude ? b : a;
-        if (clear ? lower.clearance - (std::max({highest, a.horizon, b.horizon}) - lower.horizon) > leapMargin
-                  : higher.clearance + (higher.horizon - std::min({lowest, a.horizon, b.horizon})) < -leapMargin)
+        // The minimum altitude's term rises or falls with the altitude
+        // throughout: where it is not above 0 the Sun is hidden, where it
+        // is the skyline's term alone tells the Sun's side.
+        const bool clearA = termOf(a, Term::minimum) > 0.0, clearB = termOf(b, Term::minimum) > 0.0;
+        if (clearA && clearB) {
+            skylineStretch(a, b, Term::skyline, slope, lowest, highest, out);
+        } else if (clearA != clearB) {
+            const SunSample z = at(crossing(a, b, Term::minimum));
+            const bool skylineClear = termOf(z, Term::skyline) > 0.0;
+            if (clearB && skylineClear) out.push_back({z.t, true});
+            if (clearA) skylineStretch(a, z, Term::skyline, slope, lowest, highest, out);
+            else skylineStretch(z, b, Term::skyline, slope, lowest, highest, out);
+            if (clearA && skylineClear) out.push_back({z.t, false});
+        }
+    }
+
+    // stretch on the sign of `term`, which has no kink between a and b:
+    // the clearance by the sunrise rule, or the skyline's term where the
+    // Sun is above the minimum altitude throughout.
+    void skylineStretch(const SunSample& a, const SunSample& b, Term term, double slope, double lowest,
+                        double highest, std::pmr::vector<Crossing>& out) const {
+        const double va = termOf(a, term), vb = termOf(b, term);
+        const bool clear = va > 0.0;
+        if (clear != (vb > 0.0)) {
+            out.push_back({crossing(a, b, term), !clear});
+            return;
+        }
+        // The term falls with the skyline at most as much as the skyline
+        // rises, and rises with the Sun's altitude.
+        const bool aLower = a.altitude < b.altitude;
+        const SunSample &lower = aLower ? a : b, &higher = aLower ? b : a;
+        const double vLower = aLower ? va : vb, vHigher = aLower ? vb : va;
+        if (clear ? vLower - (std::max({highest, a.horizon, b.horizon}) - lower.horizon) > leapMargin
+                  : vHigher + (higher.horizon - std::min({lowest, a.horizon, b.horizon})) < -leapMargin)
             return;
         const double ra = rate(a, slope), rb = rate(b, slope);
         if (clear ? !(ra < 0.0 && rb > 0.0) : !(ra > 0.0 && rb < 0.0)) return;
         const SunSample m = at(a.t + ra / (ra - rb) * (b.t - a.t));
-        if ((m.clearance > 0.0) == clear) return;
-        out.push_back({crossing(a, m), !clear});
-        out.push_back({crossing(m, b), clear});
+        if ((termOf(m, term) > 0.0) == clear) return;
+        out.push_back({crossing(a, m, term), !clear});
+        out.push_back({crossing(m, b, term), clear});
     }
 
     // Of the moments from `outer` toward `inner`, the Sun's altitude rising

@@ -72,7 +72,9 @@ struct HorizonView {
 // where the Sun's altitude may meet the skyline's range, the Sun is followed
 // from one of the profile's points to the next (each point's moment found
 // on the Sun's azimuth), a crossing taken where the clearance changes sign
-// between two, or on either side of where its slope does; it is led past
+// between two, or on either side of where its slope does (under a minimum
+// altitude, the skyline's term on the side of the altitude's crossing of
+// the minimum where the Sun is above it, each term smooth); it is led past
 // points where its altitude keeps it clear of them or below them all the
 // way. All this on the Sun's track (its declination and hour angle at
 // steady rates from I to IV); each crossing is then set by a secant step

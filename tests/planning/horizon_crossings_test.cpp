@@ -130,6 +130,11 @@ TEST(HorizonCrossings, IntervalsAgainstSamplingEverySecond) {
         {"the same skyline with --min-altitude 4", "m16", 40, -100, 4, jagged(), 1},
         {"a low skyline of a point a degree with a notched wall, Berlin", "m16", 52.5, 13.4, 0, lowWithWall(), 3},
         {"the same with --min-altitude 2", "m16", 52.5, 13.4, 2, lowWithWall(), 3},
+        // The Sun comes out through a notch for 150 s while the minimum
+        // altitude, not the skyline, hides it at one end of the stretch.
+        {"steep walls with --min-altitude 4, the Sun low in the north", "m16", 72.78, -159.44, 4,
+         {{34.198, 0.62}, {42.065, 10.894}, {138.333, 2.291}, {308.758, 17.886}, {322.596, 7.523}, {331.064, 1.156}},
+         3},
     };
     const ElementSet e = shipped("m16");
     for (const Case& c : cases) {
