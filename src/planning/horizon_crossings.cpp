@@ -47,6 +47,16 @@ constexpr int edgeIterations = 3;
 // departs from rising or falling throughout a piece).
 constexpr double leapAhead = 0.5;
 constexpr double leapMargin = 1e-3;
+// Hours: a stretch the Sun takes longer over, and may cross, below
+// `curvedRefraction` degrees of altitude, is followed in halves. Its ends'
+// rates tell one turn of the clearance between them, but low down the
+// refraction's changing slope can turn it twice (a dip and a rise below
+// the skyline and a fall again); in halves no interval of this length or
+// more passes unseen between two samples. Higher up the refraction's
+// curvature is too small to turn it against the track's. Half an hour
+// costs a site 3% of the profile's time; a quarter, 18%.
+constexpr double longestStretch = 0.5;
+constexpr double curvedRefraction = 10.0;
 
 // fmod(x, 360) for 0 <= x <= 1080, in subtractions that are exact as
 // fmod is (each between numbers within a factor two of each other).
@@ -318,18 +328,25 @@ struct Follower {
                         double highest, std::pmr::vector<Crossing>& out) const {
         const double va = termOf(a, term), vb = termOf(b, term);
         const bool clear = va > 0.0;
-        if (clear != (vb > 0.0)) {
-            out.push_back({crossing(a, b, term), !clear});
-            return;
-        }
+        const bool changes = clear != (vb > 0.0);
         // The term falls with the skyline at most as much as the skyline
         // rises, and rises with the Sun's altitude.
         const bool aLower = a.altitude < b.altitude;
         const SunSample &lower = aLower ? a : b, &higher = aLower ? b : a;
         const double vLower = aLower ? va : vb, vHigher = aLower ? vb : va;
-        if (clear ? vLower - (std::max({highest, a.horizon, b.horizon}) - lower.horizon) > leapMargin
-                  : vHigher + (higher.horizon - std::min({lowest, a.horizon, b.horizon})) < -leapMargin)
+        if (!changes && (clear ? vLower - (std::max({highest, a.horizon, b.horizon}) - lower.horizon) > leapMargin
+                               : vHigher + (higher.horizon - std::min({lowest, a.horizon, b.horizon})) < -leapMargin))
             return;
+        if (b.t - a.t > longestStretch && lower.altitude < curvedRefraction) {
+            const SunSample m = at((a.t + b.t) / 2.0);
+            skylineStretch(a, m, term, slope, lowest, highest, out);
+            skylineStretch(m, b, term, slope, lowest, highest, out);
+            return;
+        }
+        if (changes) {
+            out.push_back({crossing(a, b, term), !clear});
+            return;
+        }
         const double ra = rate(a, slope), rb = rate(b, slope);
         if (clear ? !(ra < 0.0 && rb > 0.0) : !(ra > 0.0 && rb < 0.0)) return;
         const SunSample m = at(a.t + ra / (ra - rb) * (b.t - a.t));

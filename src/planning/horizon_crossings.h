@@ -74,9 +74,11 @@ struct HorizonView {
 // on the Sun's azimuth), a crossing taken where the clearance changes sign
 // between two, or on either side of where its slope does (under a minimum
 // altitude, the skyline's term on the side of the altitude's crossing of
-// the minimum where the Sun is above it, each term smooth); it is led past
-// points where its altitude keeps it clear of them or below them all the
-// way. All this on the Sun's track (its declination and hour angle at
+// the minimum where the Sun is above it, each term smooth); a stretch the
+// Sun takes over half an hour low in the sky (where the refraction may turn
+// the clearance twice) in halves; it is led past points where its altitude
+// keeps it clear of them or below them all the way. All this on the Sun's
+// track (its declination and hour angle at
 // steady rates from I to IV); each crossing is then set by a secant step
 // on the Sun's ephemeris, to a few milliseconds. A notch of any width is
 // seen; a straight stretch of skyline the Sun grazes twice between two

@@ -135,6 +135,16 @@ TEST(HorizonCrossings, IntervalsAgainstSamplingEverySecond) {
         {"steep walls with --min-altitude 4, the Sun low in the north", "m16", 72.78, -159.44, 4,
          {{34.198, 0.62}, {42.065, 10.894}, {138.333, 2.291}, {308.758, 17.886}, {322.596, 7.523}, {331.064, 1.156}},
          3},
+        // Low in the north-east along one stretch of 12 degrees for hours,
+        // the Sun comes out for 45 minutes at most 0.15 degrees above the
+        // skyline: the refraction turns the clearance twice in the stretch.
+        {"a steep stretch the low Sun follows for hours", "m16", -31.87, -77.51, 0,
+         {{4.591, 0.483}, {58.131, 15.278}, {70.069, -0.313}, {113.795, 3.579}, {116.011, 11.991}, {121.219, 1.145},
+          {127.855, 11.623}, {154.231, 12.051}, {156.095, 13.604}, {167.805, 0.335}, {167.977, 15.937},
+          {170.637, 2.585}, {173.263, 5.830}, {197.814, 2.520}, {209.588, 10.404}, {215.390, 0.387},
+          {221.062, 2.839}, {244.005, 19.360}, {249.223, 14.840}, {278.669, 2.868}, {282.480, 1.795},
+          {322.639, -0.635}},
+         3},
     };
     const ElementSet e = shipped("m16");
     for (const Case& c : cases) {
