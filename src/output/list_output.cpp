@@ -70,7 +70,10 @@ std::string listRow(const IndexRow& r, OutputFormat f, bool first) {
             std::string line = fmt::format("{},{},{},{},{},{},{}", csvField(r.code), csvField(r.shortCode),
                                            planetWord(r.planet), calendarWord(r.calendar), csvField(r.date),
                                            csvField(r.deltaT), csvField(r.deltaTSigma));
-            for (const std::string& t : r.times) line += "," + csvField(t);
+            for (const std::string& t : r.times) {
+                line += ',';
+                line += csvField(t);
+            }
             return line + "," + csvField(r.leastDistance) + "," + std::string(transitKindWord(r.kind)) + "\n";
         }
         case OutputFormat::json: {
