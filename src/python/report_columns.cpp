@@ -10,6 +10,7 @@
 #include "contact/event_kind.h"
 #include "output/report_fields.h"
 #include "output/report_output.h"
+#include "text/decimal_syntax.h"
 
 namespace tr {
 
@@ -17,41 +18,12 @@ namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-// 10^k for k to 22: every one a double exactly.
-constexpr std::array<double, 23> exactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The double a plain decimal ("-12.345") of at most 15 digits reads as,
-// or nullopt for any other text. Its digits as a whole number (below 10^15,
-// exact) over a power of ten (exact), in one correctly rounded division:
-// the double nearest the decimal, as from_chars reads it, without its
-// general parsing. Most of the report's numbers are such decimals.
-std::optional<double> plainDecimal(std::string_view text) {
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative) text.remove_prefix(1);
-    std::uint64_t digits = 0;
-    int count = 0, decimals = -1;
-    for (const char ch : text) {
-        if (ch == '.' && decimals < 0) {
-            decimals = 0;
-            continue;
-        }
-        if (ch < '0' || ch > '9' || ++count > 15) return std::nullopt;
-        digits = digits * 10 + static_cast<std::uint64_t>(ch - '0');
-        if (decimals >= 0) ++decimals;
-    }
-    if (count == 0) return std::nullopt;
-    const double magnitude = static_cast<double>(digits) / exactPowersOfTen[static_cast<std::size_t>(std::max(decimals, 0))];
-    return negative ? -magnitude : magnitude;
-}
-
 // A CSV field's number: the double its text reads as, NaN for an empty
 // field or one that is no number (a site's field as given).
 double numberOf(std::string_view text) {
     if (text.empty()) return notANumber;
     if (text.front() == '+') text.remove_prefix(1);
-    if (const std::optional<double> d = plainDecimal(text)) return *d;
+    if (const std::optional<double> d = plainDecimalValue(text)) return *d;
     double d = notANumber;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
     return ec == std::errc() && end == text.data() + text.size() ? d : notANumber;

@@ -183,4 +183,14 @@ DecimalDigits decimalDigits(double x) {
     return d;
 }
 
+std::optional<double> decimalQuotient(std::uint64_t digits, int decimals) {
+    // 10^k for k to 22: every one a double exactly.
+    static constexpr std::array<double, 23> exactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (digits > (std::uint64_t{1} << 53) || decimals < 0 || decimals >= static_cast<int>(exactPowers.size()))
+        return std::nullopt;
+    return static_cast<double>(digits) / exactPowers[static_cast<std::size_t>(decimals)];
+}
+
 }  // namespace tr

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tr {
@@ -31,5 +32,10 @@ struct DecimalSixteen {
     int power = 0;  // of n's first digit
 };
 DecimalSixteen decimalSixteen(double x);
+
+// The double nearest `digits`·10^-decimals, the value its decimal text
+// reads as: one correctly rounded division of two exact doubles, where
+// digits <= 2^53 and 0 <= decimals <= 22; nullopt otherwise.
+std::optional<double> decimalQuotient(std::uint64_t digits, int decimals);
 
 }  // namespace tr

@@ -1,5 +1,10 @@
 #include "text/decimal_syntax.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "text/decimal_digits.h"
+
 namespace tr {
 
 std::size_t decimalLength(std::string_view s, bool& hasPoint) {
@@ -18,6 +23,26 @@ bool isPlainDecimal(std::string_view s) {
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
     bool point = false;
     return !s.empty() && decimalLength(s, point) == s.size();
+}
+
+std::optional<double> plainDecimalValue(std::string_view s) {
+    const bool negative = !s.empty() && s.front() == '-';
+    if (negative) s.remove_prefix(1);
+    std::uint64_t digits = 0;
+    int count = 0, decimals = -1;
+    for (const char ch : s) {
+        if (ch == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (ch < '0' || ch > '9' || ++count > 15) return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(ch - '0');
+        if (decimals >= 0) ++decimals;
+    }
+    if (count == 0) return std::nullopt;
+    const std::optional<double> magnitude = decimalQuotient(digits, std::max(decimals, 0));
+    if (!magnitude) return std::nullopt;
+    return negative ? -*magnitude : *magnitude;
 }
 
 }  // namespace tr

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace tr {
@@ -15,5 +16,10 @@ std::size_t decimalLength(std::string_view s, bool& hasPoint);
 // An optional sign, then decimalLength over all of `s` ("-12.5", "+3",
 // "7.", ".5"); no blanks.
 bool isPlainDecimal(std::string_view s);
+
+// The double that "-12.345", a "-" or none then at most 15 digits with at
+// most one point, reads as (as from_chars reads it, without its general
+// parsing); nullopt for any other text.
+std::optional<double> plainDecimalValue(std::string_view s);
 
 }  // namespace tr

@@ -337,18 +337,13 @@ char* writeNumberField(const NumberField& field, double value, char* out) {
 
 std::optional<double> numberFieldValue(const NumberField& field, double value) {
     const Field f{FieldKind::Numeric, 0, static_cast<std::size_t>(field.width), 0, field.decimals, field.hasPoint};
-    // 10^k exactly, for the decimals a field may have that a double holds.
-    static constexpr std::array<double, 23> exactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (f.decimals < 0 || f.decimals >= static_cast<int>(exactPowers.size())) return std::nullopt;
     const std::optional<std::uint64_t> kept = keptDigits(value, f.decimals);
-    if (!kept || *kept > (std::uint64_t{1} << 53) || !keptFits(f, value < 0.0, keptWholeCount(f, *kept)))
-        return std::nullopt;
+    if (!kept || !keptFits(f, value < 0.0, keptWholeCount(f, *kept))) return std::nullopt;
     // Without a point the text has the whole digits alone.
-    const double magnitude = f.hasPoint ? static_cast<double>(*kept) / exactPowers[static_cast<std::size_t>(f.decimals)]
-                                        : static_cast<double>(dividedByPowerOfTen(*kept, f.decimals));
-    return value < 0.0 ? -magnitude : magnitude;
+    const std::optional<double> magnitude =
+        f.hasPoint ? decimalQuotient(*kept, f.decimals) : decimalQuotient(dividedByPowerOfTen(*kept, f.decimals), 0);
+    if (!magnitude) return std::nullopt;
+    return value < 0.0 ? -*magnitude : *magnitude;
 }
 
 std::string fillNumberField(OutputTemplate& t, double value) {
