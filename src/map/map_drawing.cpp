@@ -201,13 +201,7 @@ std::string degreesText(int value, char positive, char negative) {
 
 SceneText text(ScenePoint at, std::string s, double size, TextAnchor anchor, std::string cls, bool bold = false,
                bool halo = false, Rgb colour = black) {
-    SceneText t;
-    t.at = at;
-    t.text = std::move(s);
-    t.size = size;
-    t.bold = bold;
-    t.anchor = anchor;
-    t.colour = colour;
+    SceneText t = sceneText(at, std::move(s), size, colour, anchor, bold);
     t.halo = halo;
     t.tag.cls = std::move(cls);
     return t;
