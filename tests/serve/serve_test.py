@@ -466,16 +466,23 @@ def case_horizon(s):
         check(status == 400 and "goes with a site" in json.loads(body)["error"], f"no site: {status} {body}")
 
 
+def check_cached_for_the_build(s, path, headers, body):
+    """An answer of `path` (`headers`, `body`) kept for a year: the same body,
+    not kept, for a URL naming another build; 304 for its ETag."""
+    check(headers["Cache-Control"] == "public, max-age=31536000, immutable", headers)
+    sep = "&" if "?" in path else "?"
+    status, other, again = s.get(path + sep + "v=0.0-another-build")
+    check(status == 200 and again == body and other["Cache-Control"] == "no-store", f"another build's v: {other}")
+    status, _, again = s.get(path, {"If-None-Match": headers["ETag"]})
+    check(status == 304 and again == b"", f"If-None-Match: {status}")
+
+
 def case_land(s):
     """/api/land: the land file's polygons and the borders as GeoJSON, cached
     for the build with an ETag, sent gzipped; the same land as data/map/land.bin."""
     status, headers, body = s.get("/api/land")
     check(status == 200 and headers["Content-Type"] == "application/geo+json", f"/api/land: {status} {headers}")
-    check(headers["Cache-Control"] == "public, max-age=31536000, immutable", headers)
-    status, other, again = s.get("/api/land?v=0.0-another-build")
-    check(status == 200 and again == body and other["Cache-Control"] == "no-store", f"another build's v: {other}")
-    status, _, again = s.get("/api/land", {"If-None-Match": headers["ETag"]})
-    check(status == 304 and again == b"", f"If-None-Match: {status}")
+    check_cached_for_the_build(s, "/api/land", headers, body)
     status, zheaders, zbody = s.get("/api/land", {"Accept-Encoding": "gzip"})
     check(zheaders.get("Content-Encoding") == "gzip" and gzip.decompress(zbody) == body, "gzip")
     doc = json.loads(body)
@@ -499,11 +506,7 @@ def case_map_places(s):
     without being listed."""
     status, headers, body = s.get("/api/map_places?limit=30")
     check(status == 200 and headers["Content-Type"] == "application/json", f"/api/map_places: {status} {headers}")
-    check(headers["Cache-Control"] == "public, max-age=31536000, immutable", headers)
-    status, other, again = s.get("/api/map_places?limit=30&v=0.0-another-build")
-    check(status == 200 and again == body and other["Cache-Control"] == "no-store", f"another build's v: {other}")
-    status, _, again = s.get("/api/map_places?limit=30", {"If-None-Match": headers["ETag"]})
-    check(status == 304 and again == b"", f"If-None-Match: {status}")
+    check_cached_for_the_build(s, "/api/map_places?limit=30", headers, body)
     doc = json.loads(body)
     places = doc["places"]
     check(len(places) == 30 and doc["matches"] == 30, f"{len(places)} places, matches {doc['matches']}")
